@@ -1,0 +1,46 @@
+/*
+ * tarv: on-screen sliders for GLUT programs.
+ *
+ * Each slider is a GLUT sub-window of a parent window, drawn as a sunken
+ * groove holding a raised knob. Pressing, paging or dragging the knob calls
+ * the slider's update callback with the knob's fraction of its travel:
+ * 0 at the left (bottom) end, 1 at the right (top) end.
+ *
+ * Positions and sizes are GLUT window coordinates in the parent, pixels from
+ * its left and top edges. A negative size along the track ends the slider
+ * that many pixels short of the parent's far edge; a negative position puts
+ * it against the right (bottom) edge. Call tarvReshape from the parent's
+ * reshape callback so the sliders follow the parent's size.
+ */
+#ifndef TARV_H
+#define TARV_H
+
+#define TARV_HORIZONTAL 0
+#define TARV_VERTICAL 1
+
+/* One slider. */
+typedef struct _TARVslider {
+    int type;                   /* TARV_HORIZONTAL or TARV_VERTICAL */
+    int parent;                 /* window that holds the slider */
+    int window;                 /* the slider's own sub-window */
+    int win_x, win_y;           /* position as passed at creation */
+    int win_w, win_h;           /* size as passed at creation */
+    int length;                 /* track length in pixels */
+    int knob;                   /* knob position along the track, in pixels */
+    int lit;                    /* 1 while the pointer hovers over the knob */
+    void (*update)(float value);/* called with the knob's fraction */
+    struct _TARVslider* next;   /* next, older slider */
+} TARVslider;
+
+/* Creates a horizontal slider in parent; returns its sub-window. */
+int tarvHorizontalSlider(int parent, int x, int y, int width, int height,
+                         float percent, void (*update)(float value));
+
+/* Creates a vertical slider in parent; returns its sub-window. */
+int tarvVerticalSlider(int parent, int x, int y, int width, int height,
+                       float percent, void (*update)(float value));
+
+/* Lays every slider out for a new parent size. */
+void tarvReshape(int width, int height);
+
+#endif

@@ -1,0 +1,1 @@
+# Tests of the lighting sources; filled in with them.

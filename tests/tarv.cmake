@@ -1,0 +1,1 @@
+# Tests of the tarv sources; filled in with them.

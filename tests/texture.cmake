@@ -1,0 +1,1 @@
+# Tests of the texture sources; filled in with them.
