@@ -30,6 +30,7 @@ typedef struct _TARVslider {
     int lit;                    /* 1 while the pointer hovers over the knob */
     void (*update)(float value);/* called with the knob's fraction */
     struct _TARVslider* next;   /* next, older slider */
+    double fraction;            /* knob's fraction as last chosen; layout keeps it */
 } TARVslider;
 
 /* Creates a horizontal slider in parent; returns its sub-window. */

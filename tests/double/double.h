@@ -11,6 +11,7 @@
 #ifndef TESTS_DOUBLE_H
 #define TESTS_DOUBLE_H
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct Window {
     void (*mouse)(int, int, int, int) = nullptr;
     void (*motion)(int, int) = nullptr;
     void (*passive)(int, int) = nullptr;
+    void (*special)(int, int, int) = nullptr;
+    void (*entry)(int) = nullptr;
+    void (*visibility)(int) = nullptr;
     int redisplays = 0;  // glutPostRedisplay requests since the last display
 
     // A little of the window's rendering state, enough to tell which context
@@ -50,6 +54,32 @@ struct Window {
     float clearColor[4] = {0, 0, 0, 0};
     unsigned shadeModel = 0x1D01;  // GL_SMOOTH
 };
+
+// How the double records:
+// - The window of a call that changes the current window (glutCreateWindow,
+//   glutCreateSubWindow, glutSetWindow, glutDestroyWindow) is the one current
+//   before it.
+// - A callback registration (glutDisplayFunc, glutTimerFunc, ...) keeps the
+//   function in `pointer`; glutTimerFunc records {ms, value}.
+// - glutInit records {argc} and argv[0] as `text`; glutCreateWindow and
+//   glutSetWindowTitle the title as `text`.
+// - glGenTextures records {n}, glDeleteTextures {n, name...}.
+// - glLightfv reads 1 value for the scalar parameters, 3 for
+//   GL_SPOT_DIRECTION, 4 otherwise; glMaterialfv 1 for GL_SHININESS, 3 for
+//   GL_COLOR_INDEXES, 4 otherwise; glLightModelfv 4 for
+//   GL_LIGHT_MODEL_AMBIENT, 1 otherwise.
+// - Sub-windows keep the position and size given to glutCreateSubWindow as
+//   passed, negative values included.
+// - glutPositionWindow and glutReshapeWindow change the current window's
+//   place and size at once and call nothing back; real GLUT does both later,
+//   in its main loop, and then calls the reshape callback.
+// - glutMainLoop returns at once; the test then delivers the events.
+// - Misuse that freeglut reports (an unknown window id, a registration or a
+//   redisplay request without a current window) is noted on standard error
+//   and otherwise ignored.
+// - GL calls made while no window is current are recorded with window 0 and
+//   change no window's state.
+// A long run records millions of calls: clear the log now and then.
 
 // Forgets every window, timer, call and setting and sets the clock to 0.
 void reset();
@@ -76,7 +106,9 @@ int initWindowX();
 int initWindowY();
 
 // Events, delivered as GLUT's main loop does: the window is made current
-// and its callback, when registered, is called.
+// and its callback, when registered, is called. An unknown id is reported on
+// standard error and delivers nothing.
+// Clears the window's redisplay requests, then calls its display callback.
 void display(int id);
 // Gives the window a new size, then calls its reshape callback.
 void reshape(int id, int width, int height);
@@ -84,10 +116,17 @@ void key(int id, unsigned char key, int x = 0, int y = 0);
 void mouse(int id, int button, int state, int x, int y);
 void motion(int id, int x, int y);
 void passive(int id, int x, int y);
+void special(int id, int key, int x = 0, int y = 0);
+void entry(int id, int state);
+void visibility(int id, int state);
+// Calls the idle callback, when one is registered; the current window stays.
+void idle();
 
 // Calls the display callback of every window with a pending redisplay
-// request, in order of creation, clearing the requests first; returns how
-// many windows were drawn.
+// request, in order of creation, clearing each window's requests just before
+// its display runs; returns how many windows were drawn. Only the windows
+// pending when it was called are drawn: a request that a display callback
+// makes for its own window stays pending for the next call.
 int processRedisplays();
 
 // The virtual clock, in milliseconds.
@@ -105,6 +144,15 @@ struct Timer {
     int value;
 };
 std::vector<Timer> pendingTimers();  // in the order they will run
+
+// Shared by the double's own GLUT and GL halves; not for tests.
+namespace detail {
+// Appends a call made in the current window and returns it for the caller to
+// add its text or pointer; args holds n values.
+Call& record(const char* name, const double* args, std::size_t n);
+Window* current();  // null when no window is current
+void resetGl();     // forgets the GL half's own state (texture names, ...)
+}  // namespace detail
 
 }  // namespace fake
 

@@ -1,0 +1,13 @@
+/*
+ * corvik: the lighting demo with the flat plane's normal at every vertex.
+ * Ambient and diffuse shading then ignore the wave's shape; only the specular
+ * highlight, seen from a local viewer, still varies across the mesh.
+ */
+#include "lighting.h"
+
+void meshNormal(double, double, double, double, double normal[3])
+{
+    normal[0] = 0.0;
+    normal[1] = 0.0;
+    normal[2] = 1.0;
+}

@@ -1,0 +1,553 @@
+// halvex and corvik on a private X server: real keys and pointer events
+// through XTest, their output on a pty, their window's pixels.
+#include "harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+struct Demo {
+    const char* name;
+    const char* path;
+};
+
+const Demo demos[] = {{"halvex", HALVEX_PATH}, {"corvik", CORVIK_PATH}};
+
+const char* const title = "Plomat 6 Demo";
+const int windowWidth = 620, windowHeight = 640;
+const int band = 40;  // the slider bands along the left and top edges
+
+const char* const startLight = "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000\n";
+
+// ------------------------------------------------------ expected colours
+
+Rgb rgb(double r, double g, double b)
+{
+    auto level = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+    return Rgb{level(r), level(g), level(b)};
+}
+
+const Rgb white{255, 255, 255};
+const Rgb blue{0, 0, 255};
+const Rgb red{255, 0, 0};
+
+// The toolkit's faces and grip lines.
+const Rgb grooveFace = rgb(0.475, 0.3, 0.3);
+const Rgb knobFace = rgb(0.575, 0.5, 0.5);
+const Rgb litKnobFace = rgb(0.725, 0.65, 0.65);
+const Rgb darkGrip = rgb(0.175, 0.1, 0.1);
+const Rgb lightGrip = rgb(0.975, 0.9, 0.9);
+
+struct Vec {
+    double x, y, z;
+};
+
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vec unit(Vec v)
+{
+    double length = std::sqrt(dot(v, v));
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+struct Material {
+    double ambient[3], diffuse[3], specular[3];
+    double shininess;
+};
+
+const Material gold = {{0.24725, 0.2245, 0.0645},
+                       {0.34615, 0.3143, 0.0903},
+                       {0.797357, 0.723991, 0.208006},
+                       83.2};
+const Material jade = {{0.135, 0.2225, 0.1575},
+                       {0.54, 0.89, 0.63},
+                       {0.316228, 0.316228, 0.316228},
+                       12.8};
+
+// OpenGL's lighting equation for the demos' one directional light, with a
+// local viewer: emission (none) + global ambient * ambient + light ambient *
+// ambient + diffuse * max(N.L, 0) + specular * max(N.H, 0)^shininess.
+Rgb lit(const Material& m, Vec normal, Vec toLight, Vec toEye)
+{
+    const double globalAmbient = 0.1, lightAmbient = 0.0, lightDiffuse = 0.5,
+                 lightSpecular = 0.5;
+    Vec n = unit(normal), l = unit(toLight), v = unit(toEye);
+    Vec h = unit({l.x + v.x, l.y + v.y, l.z + v.z});
+    double diffuse = std::max(dot(n, l), 0.0);
+    double specular = diffuse > 0 ? std::pow(std::max(dot(n, h), 0.0), m.shininess) : 0.0;
+    double c[3];
+    for (int k = 0; k < 3; k++)
+        c[k] = globalAmbient * m.ambient[k] + lightAmbient * m.ambient[k] +
+               lightDiffuse * m.diffuse[k] * diffuse + lightSpecular * m.specular[k] * specular;
+    return rgb(c[0], c[1], c[2]);
+}
+
+// The flat mesh's middle seen head-on, lit from the start's direction (0, 0, 10).
+const Rgb goldFacingTheCamera = lit(gold, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
+const Rgb jadeFacingTheCamera = lit(jade, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
+
+// The line 'e' prints after a slider set lightX to the toolkit's fraction.
+std::string lightXLine(double fraction)
+{
+    float value = float(fraction);
+    float x = float((double(value) - 0.5) * 6.0);
+    char line[100];
+    std::snprintf(line, sizeof line, "lightX = %f,  lightY = %f,  lightZ = %f\n", x, 0.0, 10.0);
+    return line;
+}
+
+int count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+// -------------------------------------------------------------- fixture
+
+const Demo& demoOf(const Demo& demo) { return demo; }
+template <typename Case>
+const Demo& demoOf(const std::tuple<Demo, Case>& param) { return std::get<0>(param); }
+
+// One program on its own server, started and shown. Param is the program, or
+// the program with a case of a table.
+template <typename Param>
+class Started : public testing::TestWithParam<Param> {
+protected:
+    XServer server;
+    Program program{server, demoOf(this->GetParam()).path};
+    ::Window main = 0;
+    Rect frame;  // the main window, in root coordinates
+
+    void SetUp() override
+    {
+        main = program.waitForWindow(title);
+        ASSERT_NE(main, 0ul) << program.output();
+        frame = server.geometry(main);
+        ASSERT_TRUE(program.waitForOutput("We got a \"reshape(620, 640)\" event\n"))
+            << program.output();
+    }
+
+    // The sliders' windows, in the order the program created them: X lists
+    // children bottom to top, and each new sub-window goes on top.
+    std::vector<::Window> sliderWindows() { return server.children(main); }
+
+    Rect slider(int k) { return server.geometry(sliderWindows().at(k)); }
+
+    // The middle of the scene's viewport, in root coordinates.
+    int sceneX() { return frame.x + band + (frame.width - band) / 2; }
+    int sceneY() { return frame.y + band + (frame.height - band) / 2; }
+    Rect scene()
+    {
+        return Rect{frame.x + band, frame.y + band, frame.width - band, frame.height - band};
+    }
+
+    // Keys go to the window under the pointer.
+    void typeOverScene(const std::string& keys)
+    {
+        server.movePointer(sceneX(), sceneY());
+        for (char key : keys)
+            server.type(std::string(1, key));
+    }
+
+    // A root position for a point of a slider, counted from its left edge and
+    // from its bottom edge as the toolkit draws it.
+    int atX(Rect s, int x) { return s.x + x; }
+    int atY(Rect s, int y) { return s.y + s.height - 1 - y; }
+    Rgb sliderPixel(Rect s, int x, int y) { return server.pixel(atX(s, x), atY(s, y)); }
+
+    bool waitForPixel(int x, int y, Rgb colour, int tolerance = 2)
+    {
+        return waitUntil([&] { return near(server.pixel(x, y), colour, tolerance); });
+    }
+
+    // Flattens the wave (40 steps of A bring amp from 0.4 to 0) and hides the
+    // marker sphere behind the mesh, so the scene's middle shows the mesh alone.
+    void flattenTheWave()
+    {
+        typeOverScene(std::string(40, 'A') + "ZZ");
+        ASSERT_TRUE(waitUntil([&] { return count(program.output(), "The amplitude = ") == 40; }))
+            << program.output();
+        EXPECT_NE(program.output().find("The amplitude = -0.000000\n"), std::string::npos);
+    }
+
+    // Holds a button on a slider until its knob shows at the far end.
+    void holdUntilTheEnd(Rect s, int pressX, int pressY, int endX, int endY)
+    {
+        server.movePointer(atX(s, pressX), atY(s, pressY));
+        server.press();
+        bool reached = waitUntil([&] {
+            Rgb c = sliderPixel(s, endX, endY);
+            return near(c, knobFace) || near(c, litKnobFace);
+        });
+        server.release();
+        ASSERT_TRUE(reached) << "the knob did not reach the end";
+    }
+};
+
+using Lighting = Started<Demo>;
+
+std::string demoName(const testing::TestParamInfo<Demo>& info) { return info.param.name; }
+
+void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
+
+// --------------------------------------------------------------- start
+
+TEST_P(Lighting, OpensItsWindowPrintsItsHelpAndTheFirstReshape)
+{
+    EXPECT_EQ(frame, (Rect{150, 150, windowWidth, windowHeight}));
+    const std::string help =
+        "\nTamsel Plomat 6 Demo:\n"
+        "Light location is given in rectangular coordinates.\n"
+        "   Top slider determines the x-coordinate of the light location.\n"
+        "   Left slider determines the y-coordinate of the light location.\n"
+        "The 'e' and 'E' keys display light location in rectangular coordinates.\n"
+        "\n"
+        "The \"spot light\" point is denoted in the scene by a small blue sphere.\n"
+        "   The 'x' and 'X' keys change the \"spot light\" point's x-coordinate.\n"
+        "   The 'y' and 'Y' keys change the \"spot light\" point's y-coordinate.\n"
+        "   The 'z' and 'Z' keys change the \"spot light\" point's z-coordinate.\n"
+        "The 'c' and 'C' keys display \"spot light\" point's coordinates.\n"
+        "\n"
+        "Use 'l' and 'L' keys to turn off and on the light.\n"
+        "Use 'p' and 'P' keys to turn on and off the polygon fill.\n"
+        "Use 's' and 'S' keys to stop and start the animation.\n"
+        "Use 'f' and 'F' keys to make the animation faster and slower.\n"
+        "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n"
+        "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n"
+        "\n\n";
+    EXPECT_EQ(program.output().substr(0, help.size()), help);
+    EXPECT_EQ(program.output().substr(help.size()), "We got a \"reshape(620, 640)\" event\n");
+}
+
+TEST_P(Lighting, PrintsTheLightAndTheMarkerPoint)
+{
+    typeOverScene("e");
+    EXPECT_TRUE(program.waitForOutput(startLight)) << program.output();
+    typeOverScene("xxyZc");
+    EXPECT_TRUE(program.waitForOutput(
+        "centerX = 0.100000, centerY = 0.050000, centerZ = -0.050000\n"))
+        << program.output();
+    typeOverScene("E");
+    EXPECT_TRUE(waitUntil([&] { return count(program.output(), startLight) == 2; }))
+        << program.output();
+}
+
+TEST_P(Lighting, EndsWithStatusZeroOnEscapeAndPrintsNothing)
+{
+    std::string before = program.output();
+    server.movePointer(sceneX(), sceneY());
+    server.type("Escape");
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_EQ(program.output(), before);
+}
+
+// --------------------------------------------------------------- scene
+
+TEST_P(Lighting, ShowsOnlyTheBlueMarkerWhileTheLightIsOff)
+{
+    // The marker moved towards the camera, in front of every crest of the wave.
+    typeOverScene("lzzzzzzzzzz");
+    Rect area = scene();
+    int blues = 0, strays = 0;
+    bool shown = waitUntil([&] {
+        blues = strays = 0;
+        std::vector<Rgb> pixels = server.pixels(area);
+        for (int k = 0; k < int(pixels.size()); k++) {
+            int x = area.x + k % area.width, y = area.y + k / area.width;
+            bool middle = std::abs(x - sceneX()) <= 12 && std::abs(y - sceneY()) <= 12;
+            if (near(pixels[k], white)) continue;
+            if (near(pixels[k], blue) && middle)
+                blues++;
+            else
+                strays++;
+        }
+        return blues > 20 && strays == 0;
+    });
+    EXPECT_TRUE(shown) << blues << " blue pixels at the middle, " << strays << " others";
+}
+
+TEST_P(Lighting, ShowsTheMeshAsRedLinesInWireframeWhileTheLightIsOff)
+{
+    typeOverScene("lP");
+    ASSERT_TRUE(program.waitForOutput("Draw wireframe.\n"));
+    Rect area = scene();
+    int reds = 0, strays = 0;
+    bool shown = waitUntil([&] {
+        reds = strays = 0;
+        for (Rgb c : server.pixels(area)) {
+            if (near(c, red))
+                reds++;
+            else if (!near(c, white) && !near(c, blue))
+                strays++;
+        }
+        return reds > 5000 && strays == 0;
+    });
+    EXPECT_TRUE(shown) << reds << " red pixels, " << strays << " of other colours";
+
+    typeOverScene("p");
+    EXPECT_TRUE(program.waitForOutput("Fill in polygons.\n"));
+    EXPECT_TRUE(waitUntil([&] {
+        std::vector<Rgb> pixels = server.pixels(area);
+        return std::none_of(pixels.begin(), pixels.end(), [](Rgb c) { return near(c, red); });
+    })) << "the fill did not come back";
+}
+
+TEST_P(Lighting, LightsTheFlatMeshWithTheGoldFrontMaterial)
+{
+    flattenTheWave();
+    EXPECT_TRUE(waitForPixel(sceneX(), sceneY(), goldFacingTheCamera, 3))
+        << "expected " << goldFacingTheCamera << ", saw " << server.pixel(sceneX(), sceneY());
+}
+
+// ------------------------------------------------------------- sliders
+
+// At the start the horizontal tracks are 618 pixels long with the knob at
+// 307, the vertical ones 599 with the knob at 298 (from the bottom).
+const int horizontalKnob = 307;
+const int verticalKnob = 298;
+
+TEST_P(Lighting, DrawsItsFourSlidersInTheBands)
+{
+    ASSERT_EQ(sliderWindows().size(), 4u);
+    const Rect placed[] = {{1, 0, 618, 20}, {1, 20, 618, 20}, {0, 40, 20, 599}, {20, 40, 20, 599}};
+    for (int k = 0; k < 4; k++) {
+        SCOPED_TRACE("slider " + std::to_string(k + 1));
+        Rect s = slider(k);
+        EXPECT_EQ(s, (Rect{frame.x + placed[k].x, frame.y + placed[k].y, placed[k].width,
+                           placed[k].height}));
+        bool horizontal = k < 2;
+        int knob = horizontal ? horizontalKnob : verticalKnob;
+        // Along the track at a, across it at b.
+        auto along = [&](int a, int b) {
+            return horizontal ? sliderPixel(s, a, b) : sliderPixel(s, b, a);
+        };
+        EXPECT_TRUE(waitUntil([&] { return near(along(100, 10), grooveFace); }))
+            << "groove " << along(100, 10);
+        EXPECT_TRUE(near(along(knob + 12, 10), knobFace)) << "knob " << along(knob + 12, 10);
+        EXPECT_TRUE(near(along(knob - 12, 10), knobFace)) << "knob " << along(knob - 12, 10);
+        int dark = 0, light = 0;
+        for (int a = knob - 6; a <= knob + 7; a++) {
+            if (near(along(a, 10), darkGrip)) dark++;
+            if (near(along(a, 10), lightGrip)) light++;
+        }
+        EXPECT_EQ(dark, 3);
+        EXPECT_EQ(light, 3);
+    }
+}
+
+TEST_P(Lighting, BrightensAKnobUnderThePointer)
+{
+    for (int k : {0, 2}) {
+        SCOPED_TRACE("slider " + std::to_string(k + 1));
+        Rect s = slider(k);
+        int knob = k < 2 ? horizontalKnob : verticalKnob;
+        int faceX = k < 2 ? knob + 12 : 10, faceY = k < 2 ? 10 : knob + 12;
+        int hoverX = k < 2 ? knob + 8 : 10, hoverY = k < 2 ? 10 : knob + 8;
+        int grooveX = k < 2 ? 100 : 10, grooveY = k < 2 ? 10 : 100;
+
+        server.movePointer(atX(s, hoverX), atY(s, hoverY));
+        EXPECT_TRUE(waitForPixel(atX(s, faceX), atY(s, faceY), litKnobFace))
+            << sliderPixel(s, faceX, faceY);
+        server.movePointer(atX(s, grooveX), atY(s, grooveY));
+        EXPECT_TRUE(waitForPixel(atX(s, faceX), atY(s, faceY), knobFace))
+            << sliderPixel(s, faceX, faceY);
+    }
+}
+
+TEST_P(Lighting, MovesTheLightWhenTheTopKnobIsDragged)
+{
+    // Stopped, the scene changes only with the light.
+    typeOverScene("s");
+    std::vector<Rgb> before;
+    ASSERT_TRUE(waitUntil([&] {
+        std::vector<Rgb> now = server.pixels(scene());
+        bool still = now == before;
+        before = now;
+        return still;
+    }));
+
+    Rect top = slider(0);
+    const int drag = 50;
+    server.movePointer(atX(top, horizontalKnob), atY(top, 10));
+    server.press();
+    for (int step = 10; step <= drag; step += 10)
+        server.movePointer(atX(top, horizontalKnob + step), atY(top, 10));
+    server.release();
+
+    EXPECT_TRUE(waitUntil([&] { return server.pixels(scene()) != before; }))
+        << "the shading did not change";
+    typeOverScene("e");
+    // The knob moves with the pointer, from 307 to 357 of a travel of 569.
+    std::string expected = lightXLine((357.0 - 23) / 569);
+    EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
+}
+
+struct ClickCase {
+    const char* name;
+    int x;     // along the top slider, pressed and released at once
+    int knob;  // where the knob ends up
+};
+
+// One page is 618 / 25 pixels; a press on the knob leaves it where it is, at
+// the fraction 284/569 just below the middle.
+const ClickCase clickCases[] = {
+    {"onTheKnob", horizontalKnob, 307},
+    {"rightOfTheKnob", 500, 331},
+    {"leftOfTheKnob", 100, 282},
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
+using LightingClick = Started<std::tuple<Demo, ClickCase>>;
+
+TEST_P(LightingClick, SetsTheLightFromTheKnobOnce)
+{
+    const ClickCase& c = std::get<1>(GetParam());
+    Rect top = slider(0);
+    server.click(atX(top, c.x), atY(top, 10));
+    typeOverScene("e");
+    std::string expected = lightXLine((c.knob - 23.0) / 569);
+    EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
+}
+
+struct HoldCase {
+    const char* name;
+    int slider;
+    int pressX, pressY;  // from the slider's left and bottom edges
+    // A point within 10 pixels of the track's end, which the knob's face
+    // covers at the end but not a page short of it.
+    int endX, endY;
+    const char* printed;
+};
+
+const HoldCase holdCases[] = {
+    {"topToTheRight", 0, 600, 10, 608, 10,
+     "lightX = 3.000000,  lightY = 0.000000,  lightZ = 10.000000\n"},
+    {"topToTheLeft", 0, 10, 10, 8, 10,
+     "lightX = -3.000000,  lightY = 0.000000,  lightZ = 10.000000\n"},
+    {"leftToTheBottom", 2, 10, 8, 10, 8,
+     "lightX = 0.000000,  lightY = -3.000000,  lightZ = 10.000000\n"},
+    {"leftToTheTop", 2, 10, 590, 10, 589,
+     "lightX = 0.000000,  lightY = 3.000000,  lightZ = 10.000000\n"},
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
+
+using LightingHold = Started<std::tuple<Demo, HoldCase>>;
+
+TEST_P(LightingHold, PagesOnWhileTheButtonIsHeldUntilTheEnd)
+{
+    const HoldCase& c = std::get<1>(GetParam());
+    holdUntilTheEnd(slider(c.slider), c.pressX, c.pressY, c.endX, c.endY);
+    typeOverScene("e");
+    EXPECT_TRUE(program.waitForOutput(c.printed)) << program.output();
+}
+
+struct TurnCase {
+    const char* name;
+    int slider;
+    int pressX, pressY;  // as in HoldCase
+    int endX, endY;
+};
+
+// Either end of a turning slider turns the mesh over: its back faces the camera.
+const TurnCase turnCases[] = {
+    {"secondToTheRight", 1, 600, 10, 608, 10},
+    {"secondToTheLeft", 1, 10, 10, 8, 10},
+    {"secondLeftToTheBottom", 3, 10, 8, 10, 8},
+    {"secondLeftToTheTop", 3, 10, 590, 10, 589},
+};
+
+void PrintTo(const TurnCase& c, std::ostream* out) { *out << c.name; }
+
+using LightingTurn = Started<std::tuple<Demo, TurnCase>>;
+
+TEST_P(LightingTurn, ShowsTheJadeBackAtAnEndOfATurningSlider)
+{
+    const TurnCase& c = std::get<1>(GetParam());
+    flattenTheWave();
+    ASSERT_TRUE(waitForPixel(sceneX(), sceneY(), goldFacingTheCamera, 3))
+        << server.pixel(sceneX(), sceneY());
+    holdUntilTheEnd(slider(c.slider), c.pressX, c.pressY, c.endX, c.endY);
+    EXPECT_TRUE(waitForPixel(sceneX(), sceneY(), jadeFacingTheCamera, 3))
+        << "expected " << jadeFacingTheCamera << ", saw " << server.pixel(sceneX(), sceneY());
+}
+
+TEST_P(Lighting, ActsOnKeysTypedOverAnySlider)
+{
+    ASSERT_EQ(sliderWindows().size(), 4u);
+    for (int k = 0; k < 4; k++) {
+        SCOPED_TRACE("slider " + std::to_string(k + 1));
+        Rect s = slider(k);
+        // Over the groove, away from the knob.
+        server.movePointer(k < 2 ? atX(s, 100) : atX(s, 10), k < 2 ? atY(s, 10) : atY(s, 100));
+        server.type("e");
+        EXPECT_TRUE(waitUntil([&] { return count(program.output(), startLight) == k + 1; }))
+            << program.output();
+    }
+}
+
+struct SizeCase {
+    int width, height;
+};
+
+TEST_P(Lighting, FollowsARealResizeOfItsWindow)
+{
+    const SizeCase sizes[] = {{800, 500}, {500, 700}, {620, 640}};
+    for (const SizeCase& size : sizes) {
+        char line[100];
+        std::snprintf(line, sizeof line, "We got a \"reshape(%d, %d)\" event\n", size.width,
+                      size.height);
+        SCOPED_TRACE(line);
+        int before = count(program.output(), line);
+        server.resize(main, size.width, size.height);
+        EXPECT_TRUE(waitUntil([&] { return count(program.output(), line) == before + 1; }))
+            << program.output();
+
+        const Rect expected[] = {{1, 0, size.width - 2, 20},
+                                 {1, 20, size.width - 2, 20},
+                                 {0, 40, 20, size.height - 41},
+                                 {20, 40, 20, size.height - 41}};
+        for (int k = 0; k < 4; k++) {
+            Rect want{frame.x + expected[k].x, frame.y + expected[k].y, expected[k].width,
+                      expected[k].height};
+            EXPECT_TRUE(waitUntil([&] { return slider(k) == want; }))
+                << "slider " << k + 1 << " is " << slider(k) << ", not " << want;
+        }
+        // Drawn to the new far ends: the groove's face just inside them.
+        Rect top = slider(0), left = slider(2);
+        EXPECT_TRUE(waitForPixel(atX(top, top.width - 8), atY(top, 10), grooveFace))
+            << sliderPixel(top, top.width - 8, 10);
+        EXPECT_TRUE(waitForPixel(atX(left, 10), atY(left, 8), grooveFace))
+            << sliderPixel(left, 10, 8);
+        EXPECT_EQ(count(program.output(), line), before + 1);
+    }
+}
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<std::tuple<Demo, Case>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(e2e, Lighting, testing::ValuesIn(demos), demoName);
+INSTANTIATE_TEST_SUITE_P(e2e, LightingClick,
+                         testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(clickCases)),
+                         caseName<ClickCase>);
+INSTANTIATE_TEST_SUITE_P(e2e, LightingHold,
+                         testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(holdCases)),
+                         caseName<HoldCase>);
+INSTANTIATE_TEST_SUITE_P(e2e, LightingTurn,
+                         testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(turnCases)),
+                         caseName<TurnCase>);

@@ -1,0 +1,893 @@
+// Behaviour of halvex and corvik on the GLUT/GL double: start-up, help text,
+// keys, reshape, timer, mesh, scene and sliders.
+//
+// Compiled once per program: PROGRAM is its name, PROGRAM_MAIN its renamed
+// main, TRUE_NORMALS 1 when the mesh carries the surface's own normals
+// (halvex) and 0 when it carries the flat plane's (corvik).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "double.h"
+#include "lighting.h"
+#include "platformGl.h"
+
+int PROGRAM_MAIN(int argc, char** argv);
+
+// ctest lists both programs' tests side by side, so their names begin with
+// the program's: halvexStartUp.PrintsTheHelpText, halvex/Key.ChangesIts...
+#define SUITE(name) JOIN(PROGRAM, name)
+#define JOIN(a, b) JOIN_(a, b)
+#define JOIN_(a, b) a##b
+#define INSTANTIATE(suite, values, names) INSTANTIATE_(PROGRAM, suite, values, names)
+#define INSTANTIATE_(program, suite, values, names) \
+    INSTANTIATE_TEST_SUITE_P(program, suite, values, names)
+
+namespace {
+
+// What a callback printed on standard output.
+std::string printedBy(const std::function<void()>& action)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+struct Started {
+    int main = 0;
+    std::vector<int> sliders;  // in order of creation
+    std::string output;        // what main printed
+};
+
+// Runs main as the system would; the double's main loop returns at once.
+Started start()
+{
+    fake::reset();
+    char name[] = "lighting";
+    char* argv[] = {name, nullptr};
+    Started started;
+    started.output = printedBy([&] { PROGRAM_MAIN(1, argv); });
+    std::vector<int> ids = fake::windowIds();
+    if (!ids.empty()) {
+        started.main = ids.front();
+        started.sliders.assign(ids.begin() + 1, ids.end());
+    }
+    return started;
+}
+
+// Started, with the first reshape that GLUT delivers before the first frame.
+Started startShown()
+{
+    Started started = start();
+    printedBy([&] { fake::reshape(started.main, 620, 640); });
+    return started;
+}
+
+// A float argument as the double recorded it.
+double f(double value) { return static_cast<float>(value); }
+
+struct ExpectedCall {
+    std::string name;
+    std::vector<double> args;
+};
+
+bool operator==(const ExpectedCall& a, const ExpectedCall& b)
+{
+    return a.name == b.name && a.args == b.args;
+}
+
+std::ostream& operator<<(std::ostream& out, const ExpectedCall& call)
+{
+    out << call.name << "(";
+    for (std::size_t i = 0; i < call.args.size(); i++)
+        out << (i ? ", " : "") << call.args[i];
+    return out << ")";
+}
+
+// The recorded calls, without the mesh's vertices, normals and strips.
+std::vector<ExpectedCall> callsAroundTheMesh()
+{
+    std::vector<ExpectedCall> result;
+    for (const fake::Call& call : fake::calls()) {
+        if (call.name == "glBegin" || call.name == "glEnd" || call.name == "glNormal3f" ||
+            call.name == "glVertex3f")
+            continue;
+        result.push_back({call.name, call.args});
+    }
+    return result;
+}
+
+// The program state that keys, sliders and the timer change.
+struct State {
+    float centerX, centerY, centerZ;
+    float lightX, lightY, lightZ;
+    double angle1, angle2;
+    int lightOn, wireFrameOn, runAnimation, perspective;
+    double deltaTime, amp, wl, t;
+};
+
+State snapshot()
+{
+    return {centerX, centerY, centerZ, lightX, lightY, lightZ, angle1, angle2,
+            lightOn, wireFrameOn, runAnimation, perspective, deltaTime, amp, wl, t};
+}
+
+bool operator==(const State& a, const State& b)
+{
+    return a.centerX == b.centerX && a.centerY == b.centerY && a.centerZ == b.centerZ &&
+           a.lightX == b.lightX && a.lightY == b.lightY && a.lightZ == b.lightZ &&
+           a.angle1 == b.angle1 && a.angle2 == b.angle2 && a.lightOn == b.lightOn &&
+           a.wireFrameOn == b.wireFrameOn && a.runAnimation == b.runAnimation &&
+           a.perspective == b.perspective && a.deltaTime == b.deltaTime && a.amp == b.amp &&
+           a.wl == b.wl && a.t == b.t;
+}
+
+void PrintTo(const State& s, std::ostream* out)
+{
+    *out << "center (" << s.centerX << ", " << s.centerY << ", " << s.centerZ << ") light ("
+         << s.lightX << ", " << s.lightY << ", " << s.lightZ << ") angles (" << s.angle1 << ", "
+         << s.angle2 << ") lightOn " << s.lightOn << " wireFrameOn " << s.wireFrameOn
+         << " runAnimation " << s.runAnimation << " perspective " << s.perspective
+         << " deltaTime " << s.deltaTime << " amp " << s.amp << " wl " << s.wl << " t " << s.t;
+}
+
+// ------------------------------------------------------------------ start-up
+
+TEST(SUITE(StartUp), CallsGlutInOrderAndEntersTheMainLoop)
+{
+    Started started = start();
+    const std::vector<std::string> landmarks = {
+        "glutInit", "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
+        "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc", "glutKeyboardFunc",
+        "glutTimerFunc", "glutCreateSubWindow", "glutCreateSubWindow", "glutCreateSubWindow",
+        "glutCreateSubWindow", "glClearColor", "glEnable", "glShadeModel", "glutMainLoop",
+    };
+    std::vector<std::string> seen;
+    std::size_t next = 0;
+    for (const fake::Call& call : fake::calls())
+        if (next < landmarks.size() && call.name == landmarks[next]) {
+            seen.push_back(call.name);
+            next++;
+        }
+    EXPECT_EQ(seen, landmarks);
+
+    EXPECT_EQ(fake::initDisplayMode(), 18u);
+    EXPECT_EQ(fake::initDisplayMode(), unsigned(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH));
+    EXPECT_EQ(fake::initWindowWidth(), 620);
+    EXPECT_EQ(fake::initWindowHeight(), 640);
+    EXPECT_EQ(fake::initWindowX(), 150);
+    EXPECT_EQ(fake::initWindowY(), 150);
+    EXPECT_TRUE(fake::mainLoopEntered());
+
+    const fake::Window* main = fake::window(started.main);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->title, "Plomat 6 Demo");
+    EXPECT_EQ(window, started.main);
+    EXPECT_EQ(main->display, &display);
+    EXPECT_EQ(main->reshape, &reshape);
+    EXPECT_EQ(main->keyboard, &keyboard);
+
+    std::vector<fake::Timer> timers = fake::pendingTimers();
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].due, 20);
+    EXPECT_EQ(timers[0].func, &timer);
+    EXPECT_EQ(timers[0].value, 0);
+}
+
+TEST(SUITE(StartUp), LeavesItsGlStateInTheMainWindow)
+{
+    Started started = start();
+    const fake::Window* main = fake::window(started.main);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->clearColor[0], 1.0f);
+    EXPECT_EQ(main->clearColor[1], 1.0f);
+    EXPECT_EQ(main->clearColor[2], 1.0f);
+    EXPECT_EQ(main->clearColor[3], 1.0f);
+    EXPECT_EQ(main->enabled.count(GL_DEPTH_TEST), 1u);
+    EXPECT_EQ(main->shadeModel, unsigned(GL_SMOOTH));
+    for (int slider : started.sliders) {
+        SCOPED_TRACE("slider window " + std::to_string(slider));
+        EXPECT_EQ(fake::window(slider)->enabled.count(GL_DEPTH_TEST), 0u);
+        EXPECT_EQ(fake::window(slider)->clearColor[0], 0.0f);
+    }
+    for (const char* name : {"glClearColor", "glEnable", "glShadeModel", "glutMainLoop"}) {
+        SCOPED_TRACE(name);
+        std::vector<fake::Call> made = fake::callsNamed(name);
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.back().window, started.main);
+    }
+}
+
+TEST(SUITE(StartUp), StartsFromTheDocumentedState)
+{
+    start();
+    State expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 0.0, 0.0,
+                      1, 0, 1, 1, 0.02, 0.4, 1.0, 0.0};
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(windowWidth, 0);
+    EXPECT_EQ(windowHeight, 0);
+}
+
+TEST(SUITE(StartUp), PrintsTheHelpText)
+{
+    Started started = start();
+    const std::string help =
+        "\n"
+        "Tamsel Plomat 6 Demo:\n"
+        "Light location is given in rectangular coordinates.\n"
+        "   Top slider determines the x-coordinate of the light location.\n"
+        "   Left slider determines the y-coordinate of the light location.\n"
+        "The 'e' and 'E' keys display light location in rectangular coordinates.\n"
+        "\n"
+        "The \"spot light\" point is denoted in the scene by a small blue sphere.\n"
+        "   The 'x' and 'X' keys change the \"spot light\" point's x-coordinate.\n"
+        "   The 'y' and 'Y' keys change the \"spot light\" point's y-coordinate.\n"
+        "   The 'z' and 'Z' keys change the \"spot light\" point's z-coordinate.\n"
+        "The 'c' and 'C' keys display \"spot light\" point's coordinates.\n"
+        "\n"
+        "Use 'l' and 'L' keys to turn off and on the light.\n"
+        "Use 'p' and 'P' keys to turn on and off the polygon fill.\n"
+        "Use 's' and 'S' keys to stop and start the animation.\n"
+        "Use 'f' and 'F' keys to make the animation faster and slower.\n"
+        "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n"
+        "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n"
+        "\n"
+        "\n";
+    EXPECT_EQ(started.output, help);
+}
+
+// ---------------------------------------------------------------------- keys
+
+struct KeyCase {
+    const char* name;
+    unsigned char key;
+    void (*setUp)();              // makes the key's effect visible; may be null
+    void (*change)(State& state); // what the key changes; null: nothing
+    const char* printed;
+};
+
+const KeyCase keyCases[] = {
+    {"x", 'x', nullptr, [](State& s) { s.centerX = float(0.0 + 0.05); }, ""},
+    {"X", 'X', nullptr, [](State& s) { s.centerX = float(0.0 - 0.05); }, ""},
+    {"y", 'y', nullptr, [](State& s) { s.centerY = float(0.0 + 0.05); }, ""},
+    {"Y", 'Y', nullptr, [](State& s) { s.centerY = float(0.0 - 0.05); }, ""},
+    {"z", 'z', nullptr, [](State& s) { s.centerZ = float(0.0 + 0.05); }, ""},
+    {"Z", 'Z', nullptr, [](State& s) { s.centerZ = float(0.0 - 0.05); }, ""},
+    {"xFromAFloat", 'x', [] { centerX = 0.1f; },
+     [](State& s) { s.centerX = float(double(0.1f) + 0.05); }, ""},
+    {"c", 'c', [] { centerX = 0.25f; centerY = -0.5f; centerZ = 1.0f; }, nullptr,
+     "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
+    {"C", 'C', [] { centerX = 0.25f; centerY = -0.5f; centerZ = 1.0f; }, nullptr,
+     "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
+    {"e", 'e', [] { lightX = 1.5f; lightY = -2.25f; }, nullptr,
+     "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
+    {"E", 'E', [] { lightX = 1.5f; lightY = -2.25f; }, nullptr,
+     "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
+    {"l", 'l', nullptr, [](State& s) { s.lightOn = 0; }, ""},
+    {"L", 'L', [] { lightOn = 0; }, [](State& s) { s.lightOn = 1; }, ""},
+    {"p", 'p', [] { wireFrameOn = 1; }, [](State& s) { s.wireFrameOn = 0; },
+     "Fill in polygons.\n"},
+    {"P", 'P', nullptr, [](State& s) { s.wireFrameOn = 1; }, "Draw wireframe.\n"},
+    {"s", 's', nullptr, [](State& s) { s.runAnimation = 0; }, ""},
+    {"S", 'S', [] { runAnimation = 0; }, [](State& s) { s.runAnimation = 1; }, ""},
+    {"f", 'f', nullptr, [](State& s) { s.deltaTime = 0.02 + 0.01; },
+     "The \"time delta\" = 0.030000\n"},
+    {"F", 'F', nullptr, [](State& s) { s.deltaTime = 0.02 - 0.01; },
+     "The \"time delta\" = 0.010000\n"},
+    {"FtoNegative", 'F', [] { deltaTime = 0.0; }, [](State& s) { s.deltaTime = -0.01; },
+     "The \"time delta\" = -0.010000\n"},
+    {"a", 'a', nullptr, [](State& s) { s.amp = 0.4 + 0.01; }, "The amplitude = 0.410000\n"},
+    {"A", 'A', nullptr, [](State& s) { s.amp = 0.4 - 0.01; }, "The amplitude = 0.390000\n"},
+    {"w", 'w', nullptr, [](State& s) { s.wl = 1.0 + 0.05; },
+     "The \"wave length\" = 1.050000\n"},
+    {"W", 'W', nullptr, [](State& s) { s.wl = 1.0 - 0.05; },
+     "The \"wave length\" = 0.950000\n"},
+    {"digit", '1', nullptr, nullptr, ""},
+    {"space", ' ', nullptr, nullptr, ""},
+    {"tab", '\t', nullptr, nullptr, ""},
+    {"q", 'q', nullptr, nullptr, ""},
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class Key : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Key, ChangesItsStatePrintsItsLineAndRedisplaysTheScene)
+{
+    const KeyCase& c = GetParam();
+    Started started = startShown();
+    if (c.setUp) c.setUp();
+    State expected = snapshot();
+    if (c.change) c.change(expected);
+    fake::window(started.main)->redisplays = 0;
+
+    std::string printed = printedBy([&] { fake::key(started.main, c.key); });
+
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(fake::window(started.main)->redisplays, 1);
+}
+
+INSTANTIATE(Key, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SUITE(KeyDeathTest), EscapeEndsTheProgramWithStatusZeroAndPrintsNothing)
+{
+    Started started = startShown();
+    fflush(stdout);
+    // Standard output goes to standard error in the child, where it is checked.
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            fake::key(started.main, 27);
+        },
+        testing::ExitedWithCode(0), "^$");
+}
+
+TEST(SUITE(SliderKeys), ReachTheKeyboardWithTheSceneRedisplayed)
+{
+    Started started = startShown();
+    ASSERT_EQ(started.sliders.size(), 4u);
+    for (int slider : started.sliders) {
+        SCOPED_TRACE("slider window " + std::to_string(slider));
+        fake::window(started.main)->redisplays = 0;
+        fake::window(slider)->redisplays = 0;
+        float before = centerX;
+
+        std::string printed = printedBy([&] {
+            fake::key(slider, 'x');
+            fake::key(slider, 'e');
+        });
+
+        EXPECT_EQ(centerX, float(before + 0.05));
+        EXPECT_EQ(printed, "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000\n");
+        EXPECT_EQ(fake::window(started.main)->redisplays, 2);
+        EXPECT_EQ(fake::window(slider)->redisplays, 0);
+        EXPECT_EQ(fake::currentWindow(), started.main);
+    }
+}
+
+// ------------------------------------------------------------------- reshape
+
+struct Band {
+    int x, y, width, height;
+};
+
+bool operator==(const Band& a, const Band& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::ostream& operator<<(std::ostream& out, const Band& b)
+{
+    return out << b.width << "x" << b.height << " at (" << b.x << ", " << b.y << ")";
+}
+
+struct ReshapeCase {
+    int width, height;
+    const char* printed;
+    Band sliders[4];  // top, second, left, second from the left
+};
+
+const ReshapeCase reshapeCases[] = {
+    {620, 640, "We got a \"reshape(620, 640)\" event\n",
+     {{1, 0, 618, 20}, {1, 20, 618, 20}, {0, 40, 20, 599}, {20, 40, 20, 599}}},
+    {800, 500, "We got a \"reshape(800, 500)\" event\n",
+     {{1, 0, 798, 20}, {1, 20, 798, 20}, {0, 40, 20, 459}, {20, 40, 20, 459}}},
+    {300, 900, "We got a \"reshape(300, 900)\" event\n",
+     {{1, 0, 298, 20}, {1, 20, 298, 20}, {0, 40, 20, 859}, {20, 40, 20, 859}}},
+};
+
+TEST(SUITE(Reshape), RecordsTheSizePrintsItsLineAndLaysTheSlidersIntoTheBands)
+{
+    Started started = start();
+    ASSERT_EQ(started.sliders.size(), 4u);
+    for (const ReshapeCase& c : reshapeCases) {
+        SCOPED_TRACE(c.printed);
+        std::string printed = printedBy([&] { fake::reshape(started.main, c.width, c.height); });
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(windowWidth, c.width);
+        EXPECT_EQ(windowHeight, c.height);
+        for (int k = 0; k < 4; k++) {
+            const fake::Window* w = fake::window(started.sliders[k]);
+            EXPECT_EQ((Band{w->x, w->y, w->width, w->height}), c.sliders[k]) << "slider " << k + 1;
+        }
+    }
+}
+
+// --------------------------------------------------------------------- timer
+
+TEST(SUITE(Timer), AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
+{
+    Started started = startShown();
+    struct Phase {
+        int running;
+        double step;
+        int ticks;
+    };
+    const Phase phases[] = {{1, 0.02, 3}, {0, 0.02, 2}, {1, 0.0, 1}, {1, -0.01, 2}, {1, 0.05, 1}};
+    double expectedT = 0.0;
+    for (const Phase& phase : phases) {
+        runAnimation = phase.running;
+        deltaTime = phase.step;
+        for (int tick = 0; tick < phase.ticks; tick++) {
+            SCOPED_TRACE("running " + std::to_string(phase.running) + ", step " +
+                         std::to_string(phase.step) + ", tick " + std::to_string(tick));
+            // A tick can come while a slider's window is current.
+            glutSetWindow(started.sliders[0]);
+            fake::window(started.main)->redisplays = 0;
+            fake::window(started.sliders[0])->redisplays = 0;
+            long before = fake::now();
+
+            ASSERT_TRUE(fake::runNextTimer());
+
+            if (phase.running) expectedT = expectedT + phase.step;
+            EXPECT_EQ(fake::now(), before + 20);
+            EXPECT_EQ(t, expectedT);
+            EXPECT_EQ(fake::currentWindow(), started.main);
+            EXPECT_EQ(fake::window(started.main)->redisplays, 1);
+            EXPECT_EQ(fake::window(started.sliders[0])->redisplays, 0);
+            std::vector<fake::Timer> timers = fake::pendingTimers();
+            ASSERT_EQ(timers.size(), 1u);
+            EXPECT_EQ(timers[0].func, &timer);
+            EXPECT_EQ(timers[0].due, fake::now() + 20);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------- mesh
+
+struct Vertex {
+    double x, y, z;
+    double nx, ny, nz;
+};
+
+// The vertices of one frame of the mesh, each with the normal sent before it.
+std::vector<Vertex> drawnVertices()
+{
+    fake::clearCalls();
+    drawMesh();
+    std::vector<Vertex> vertices;
+    const fake::Call* normal = nullptr;
+    for (const fake::Call& call : fake::calls()) {
+        if (call.name == "glNormal3f") {
+            normal = &call;
+        } else if (call.name == "glVertex3f") {
+            EXPECT_NE(normal, nullptr) << "a vertex without a normal before it";
+            if (!normal) continue;
+            vertices.push_back({call.args[0], call.args[1], call.args[2], normal->args[0],
+                                normal->args[1], normal->args[2]});
+            normal = nullptr;
+        }
+    }
+    return vertices;
+}
+
+// The vertex at column j of strip i, upper (0) or lower (1) edge.
+const Vertex& vertexAt(const std::vector<Vertex>& vertices, int i, int j, int lower)
+{
+    return vertices.at(i * 82 + j * 2 + lower);
+}
+
+TEST(SUITE(Mesh), SendsTwentyQuadStripsOfFortyOneVertexPairs)
+{
+    startShown();
+    std::vector<Vertex> vertices = drawnVertices();
+    std::vector<std::string> names = fake::callNames();
+
+    std::vector<std::string> expected = {"glPushMatrix", "glRotatef", "glRotatef"};
+    for (int i = 0; i < 20; i++) {
+        expected.push_back("glBegin");
+        for (int k = 0; k < 82; k++) {
+            expected.push_back("glNormal3f");
+            expected.push_back("glVertex3f");
+        }
+        expected.push_back("glEnd");
+    }
+    expected.push_back("glPopMatrix");
+    expected.push_back("glFlush");
+    EXPECT_EQ(names, expected);
+    for (const fake::Call& strip : fake::callsNamed("glBegin"))
+        EXPECT_EQ(strip.args, std::vector<double>{GL_QUAD_STRIP});
+
+    ASSERT_EQ(vertices.size(), 1640u);
+    for (int i = 0; i < 20; i++)
+        for (int j = 0; j <= 40; j++) {
+            const Vertex& upper = vertexAt(vertices, i, j, 0);
+            const Vertex& lower = vertexAt(vertices, i, j, 1);
+            ASSERT_EQ(upper.x, f(0.1 * j - 2.0)) << "strip " << i << " column " << j;
+            ASSERT_EQ(lower.x, f(0.1 * j - 2.0)) << "strip " << i << " column " << j;
+            ASSERT_EQ(upper.y, f(1.0 - 0.1 * i)) << "strip " << i << " column " << j;
+            ASSERT_EQ(lower.y, f(1.0 - 0.1 * i - 0.1)) << "strip " << i << " column " << j;
+        }
+}
+
+struct WorkedVertex {
+    const char* where;
+    int i, j, lower;
+    double x, y, z;
+    double normal[3];  // halvex's; corvik's is always (0, 0, 1)
+    double tolerance;
+};
+
+// At the start: amp 0.4, wl 1, t 0.
+const WorkedVertex workedVertices[] = {
+    {"(0.5, 0)", 10, 25, 0, 0.5, 0.0, -0.4, {0.0, 0.0, 1.0}, 1e-6},
+    {"(1.5, 0)", 10, 35, 0, 1.5, 0.0, 0.4, {0.0, 0.0, 1.0}, 1e-6},
+    {"corner (2, 1)", 0, 40, 0, 2.0, 1.0, -0.2701961, {0.6079209, 0.3039604, 0.7335123}, 1e-5},
+    {"corner (-2, -1)", 19, 0, 1, -2.0, -1.0, -0.2701961, {-0.6079209, -0.3039604, 0.7335123},
+     1e-5},
+};
+
+TEST(SUITE(Mesh), MatchesTheWorkedVertices)
+{
+    startShown();
+    std::vector<Vertex> vertices = drawnVertices();
+    ASSERT_EQ(vertices.size(), 1640u);
+    for (const WorkedVertex& w : workedVertices) {
+        SCOPED_TRACE(w.where);
+        const Vertex& v = vertexAt(vertices, w.i, w.j, w.lower);
+        EXPECT_NEAR(v.x, w.x, 1e-6);
+        EXPECT_NEAR(v.y, w.y, 1e-6);
+        EXPECT_NEAR(v.z, w.z, w.tolerance);
+        if (TRUE_NORMALS) {
+            EXPECT_NEAR(v.nx, w.normal[0], w.tolerance);
+            EXPECT_NEAR(v.ny, w.normal[1], w.tolerance);
+            EXPECT_NEAR(v.nz, w.normal[2], w.tolerance);
+        } else {
+            EXPECT_EQ(v.nx, 0.0);
+            EXPECT_EQ(v.ny, 0.0);
+            EXPECT_EQ(v.nz, 1.0);
+        }
+    }
+}
+
+TEST(SUITE(Mesh), GivesEveryVertexAFiniteUnitNormalAndTheCentreTheUpright)
+{
+    startShown();
+    for (double time : {0.0, 0.25, 0.5, 1.3, -2.7}) {
+        SCOPED_TRACE("t = " + std::to_string(time));
+        t = time;
+        std::vector<Vertex> vertices = drawnVertices();
+        ASSERT_EQ(vertices.size(), 1640u);
+        int centres = 0;
+        for (const Vertex& v : vertices) {
+            ASSERT_TRUE(std::isfinite(v.nx) && std::isfinite(v.ny) && std::isfinite(v.nz))
+                << "at (" << v.x << ", " << v.y << ")";
+            EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1.0, 1e-5);
+            if (std::fabs(v.x) < 1e-9 && std::fabs(v.y) < 1e-9) {
+                centres++;
+                EXPECT_EQ(v.nx, 0.0);
+                EXPECT_EQ(v.ny, 0.0);
+                EXPECT_EQ(v.nz, 1.0);
+            }
+        }
+        // Sent twice: by the strip above the middle row and by the one below.
+        EXPECT_EQ(centres, 2);
+    }
+}
+
+TEST(SUITE(Mesh), TiltsNormalsWithTheSlopeOnlyInHalvex)
+{
+    startShown();
+    t = 0.3;
+    int tilted = 0;
+    for (const Vertex& v : drawnVertices())
+        if (v.nz < 0.99) tilted++;
+    if (TRUE_NORMALS)
+        EXPECT_GT(tilted, 1000);
+    else
+        EXPECT_EQ(tilted, 0);
+}
+
+struct FlatCase {
+    const char* name;
+    double amp, wl;
+};
+
+const FlatCase flatCases[] = {
+    {"amp 0", 0.0, 1.0},
+    {"wl 0", 0.4, 0.0},
+    {"both 0", 0.0, 0.0},
+};
+
+TEST(SUITE(Mesh), IsFlatAndUprightWhenAmpOrWlIsZero)
+{
+    startShown();
+    t = 0.37;
+    for (const FlatCase& c : flatCases) {
+        SCOPED_TRACE(c.name);
+        amp = c.amp;
+        wl = c.wl;
+        std::vector<Vertex> vertices = drawnVertices();
+        ASSERT_EQ(vertices.size(), 1640u);
+        for (const Vertex& v : vertices) {
+            ASSERT_EQ(v.z, 0.0) << "at (" << v.x << ", " << v.y << ")";
+            ASSERT_EQ(v.nx, 0.0) << "at (" << v.x << ", " << v.y << ")";
+            ASSERT_EQ(v.ny, 0.0) << "at (" << v.x << ", " << v.y << ")";
+            ASSERT_EQ(v.nz, 1.0) << "at (" << v.x << ", " << v.y << ")";
+        }
+    }
+}
+
+TEST(SUITE(Mesh), TurnsAboutXFirstThenAboutY)
+{
+    startShown();
+    angle1 = 30.5;
+    angle2 = -45.25;
+    drawnVertices();
+    std::vector<fake::Call> turns = fake::callsNamed("glRotatef");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(turns[0].args, (std::vector<double>{30.5, 0.0, 1.0, 0.0}));
+    EXPECT_EQ(turns[1].args, (std::vector<double>{-45.25, 1.0, 0.0, 0.0}));
+}
+
+// ------------------------------------------------------------------- display
+
+struct DisplayCase {
+    const char* name;
+    int lightOn, wireFrameOn, perspective;
+    float lightX, lightY;
+};
+
+const DisplayCase displayCases[] = {
+    {"lit", 1, 0, 1, 0.0f, 0.0f},
+    {"litWithTheLightMoved", 1, 0, 1, 1.5f, -2.25f},
+    {"unlit", 0, 0, 1, 0.0f, 0.0f},
+    {"litWireframe", 1, 1, 1, 0.0f, 0.0f},
+    {"unlitWireframe", 0, 1, 1, 0.0f, 0.0f},
+    {"orthographic", 1, 0, 0, 0.0f, 0.0f},
+};
+
+std::vector<ExpectedCall> expectedFrame(const DisplayCase& c)
+{
+    std::vector<ExpectedCall> frame;
+    if (c.lightOn) {
+        frame = {
+            {"glEnable", {GL_LIGHTING}},
+            {"glEnable", {GL_LIGHT0}},
+            {"glLightfv", {GL_LIGHT0, GL_AMBIENT, 0.0, 0.0, 0.0, 0.0}},
+            {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 0.5, 0.5, 0.5, 0.0}},
+            {"glLightfv", {GL_LIGHT0, GL_SPECULAR, 0.5, 0.5, 0.5, 0.0}},
+            {"glLightf", {GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0}},
+            {"glLightf", {GL_LIGHT0, GL_LINEAR_ATTENUATION, 1.0}},
+            {"glLightf", {GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 1.0}},
+            {"glLightModeli", {GL_LIGHT_MODEL_LOCAL_VIEWER, 1}},
+            {"glLightModeli", {GL_LIGHT_MODEL_TWO_SIDE, 1}},
+            {"glLightModelfv", {GL_LIGHT_MODEL_AMBIENT, f(0.1), f(0.1), f(0.1), 0.0}},
+            {"glMaterialfv", {GL_FRONT, GL_AMBIENT, f(0.24725), f(0.2245), f(0.0645), 1.0}},
+            {"glMaterialfv", {GL_FRONT, GL_DIFFUSE, f(0.34615), f(0.3143), f(0.0903), 1.0}},
+            {"glMaterialfv",
+             {GL_FRONT, GL_SPECULAR, f(0.797357), f(0.723991), f(0.208006), 1.0}},
+            {"glMaterialfv", {GL_FRONT, GL_SHININESS, f(83.2)}},
+            {"glMaterialfv", {GL_BACK, GL_AMBIENT, f(0.135), f(0.2225), f(0.1575), f(0.95)}},
+            {"glMaterialfv", {GL_BACK, GL_DIFFUSE, f(0.54), f(0.89), f(0.63), f(0.95)}},
+            {"glMaterialfv",
+             {GL_BACK, GL_SPECULAR, f(0.316228), f(0.316228), f(0.316228), f(0.95)}},
+            {"glMaterialfv", {GL_BACK, GL_SHININESS, f(12.8)}},
+            {"glLightfv", {GL_LIGHT0, GL_POSITION, c.lightX, c.lightY, 10.0, 0.0}},
+        };
+    } else {
+        frame = {{"glDisable", {GL_LIGHTING}}, {"glDisable", {GL_LIGHT0}}};
+    }
+    std::vector<ExpectedCall> view = {
+        {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}},
+        {"glViewport", {40, 0, 500 - 40, 300 - 40}},
+        {"glMatrixMode", {GL_PROJECTION}},
+        {"glLoadIdentity", {}},
+        {c.perspective ? "glFrustum" : "glOrtho", {-1.0, 1.0, -1.0, 1.0, 2.0, 6.0}},
+        {"glMatrixMode", {GL_MODELVIEW}},
+        {"glLoadIdentity", {}},
+        {"gluLookAt", {0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}},
+    };
+    frame.insert(frame.end(), view.begin(), view.end());
+    if (c.wireFrameOn) {
+        std::vector<ExpectedCall> lines = {
+            {"glPolygonMode", {GL_FRONT, GL_LINE}},
+            {"glPolygonMode", {GL_BACK, GL_LINE}},
+            {"glPushAttrib", {GL_CURRENT_BIT}},
+            {"glColor3f", {1.0, 0.0, 0.0}},
+        };
+        frame.insert(frame.end(), lines.begin(), lines.end());
+    }
+    std::vector<ExpectedCall> mesh = {
+        {"glPushMatrix", {}},
+        {"glRotatef", {0.0, 0.0, 1.0, 0.0}},
+        {"glRotatef", {0.0, 1.0, 0.0, 0.0}},
+        {"glPopMatrix", {}},
+        {"glFlush", {}},
+    };
+    frame.insert(frame.end(), mesh.begin(), mesh.end());
+    if (c.wireFrameOn) {
+        std::vector<ExpectedCall> fill = {
+            {"glPolygonMode", {GL_FRONT, GL_FILL}},
+            {"glPolygonMode", {GL_BACK, GL_FILL}},
+            {"glPopAttrib", {}},
+        };
+        frame.insert(frame.end(), fill.begin(), fill.end());
+    }
+    std::vector<ExpectedCall> marker = {
+        {"glPushAttrib", {GL_CURRENT_BIT}},
+        {"glColor3f", {0.0, 0.0, 1.0}},
+        {"glDisable", {GL_LIGHTING}},
+        {"glDisable", {GL_LIGHT0}},
+        {"glPushMatrix", {}},
+        {"glTranslatef", {f(0.15), f(-0.1), f(0.05)}},
+        {"glutWireSphere", {0.05, 8, 8}},
+        {"glPopMatrix", {}},
+        {"glPopAttrib", {}},
+        {"glutSwapBuffers", {}},
+    };
+    frame.insert(frame.end(), marker.begin(), marker.end());
+    return frame;
+}
+
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class Display : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Display, DrawsOneFrameInOrder)
+{
+    const DisplayCase& c = GetParam();
+    Started started = start();
+    printedBy([&] { fake::reshape(started.main, 500, 300); });
+    lightOn = c.lightOn;
+    wireFrameOn = c.wireFrameOn;
+    perspective = c.perspective;
+    lightX = c.lightX;
+    lightY = c.lightY;
+    centerX = 0.15f;
+    centerY = -0.1f;
+    centerZ = 0.05f;
+    fake::clearCalls();
+
+    fake::display(started.main);
+
+    EXPECT_EQ(callsAroundTheMesh(), expectedFrame(c));
+    EXPECT_EQ(fake::callsNamed("glVertex3f").size(), 1640u);
+    for (const fake::Call& call : fake::calls())
+        ASSERT_EQ(call.window, started.main) << call.name;
+}
+
+INSTANTIATE(Display, testing::ValuesIn(displayCases),
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ------------------------------------------------------------------- sliders
+
+TEST(SUITE(Sliders), AreFourSubWindowsOfTheMainWindowInOrder)
+{
+    Started started = start();
+    ASSERT_EQ(started.sliders.size(), 4u);
+    ASSERT_EQ(fake::callsNamed("glutCreateSubWindow").size(), 4u);
+    // Where each one starts; the size along its track follows the main window.
+    const Band placed[] = {{1, 0, 0, 20}, {1, 20, 0, 20}, {0, 40, 20, 0}, {20, 40, 20, 0}};
+    for (int k = 0; k < 4; k++) {
+        SCOPED_TRACE("slider " + std::to_string(k + 1));
+        const fake::Window* w = fake::window(started.sliders[k]);
+        EXPECT_EQ(w->parent, started.main);
+        EXPECT_EQ(w->x, placed[k].x);
+        EXPECT_EQ(w->y, placed[k].y);
+        if (placed[k].height) {
+            EXPECT_EQ(w->height, placed[k].height);
+        }
+        if (placed[k].width) {
+            EXPECT_EQ(w->width, placed[k].width);
+        }
+        EXPECT_NE(w->display, nullptr);
+        EXPECT_NE(w->mouse, nullptr);
+        EXPECT_NE(w->motion, nullptr);
+        EXPECT_NE(w->passive, nullptr);
+        EXPECT_NE(w->keyboard, nullptr);
+        EXPECT_NE(w->keyboard, &keyboard) << "the key must reach the main window";
+    }
+}
+
+struct MappingCase {
+    const char* name;
+    void (*callback)(float);
+    float value;
+    std::function<double()> read;
+    double expected;
+};
+
+const MappingCase mappingCases[] = {
+    {"slider1 at 0", slider1, 0.0f, [] { return lightX; }, -3.0},
+    {"slider1 at 0.5", slider1, 0.5f, [] { return lightX; }, 0.0},
+    {"slider1 at 1", slider1, 1.0f, [] { return lightX; }, 3.0},
+    {"slider1 at 284/569", slider1, float(284.0 / 569.0), [] { return lightX; },
+     f((double(float(284.0 / 569.0)) - 0.5) * 6.0)},
+    {"slider2 at 0", slider2, 0.0f, [] { return angle1; }, -180.0},
+    {"slider2 at 0.5", slider2, 0.5f, [] { return angle1; }, 0.0},
+    {"slider2 at 1", slider2, 1.0f, [] { return angle1; }, 180.0},
+    {"slider2 at 284/569", slider2, float(284.0 / 569.0), [] { return angle1; },
+     (double(float(284.0 / 569.0)) - 0.5) * 360.0},
+    {"slider3 at 0", slider3, 0.0f, [] { return lightY; }, -3.0},
+    {"slider3 at 0.5", slider3, 0.5f, [] { return lightY; }, 0.0},
+    {"slider3 at 1", slider3, 1.0f, [] { return lightY; }, 3.0},
+    {"slider4 at 0", slider4, 0.0f, [] { return angle2; }, -180.0},
+    {"slider4 at 0.5", slider4, 0.5f, [] { return angle2; }, 0.0},
+    {"slider4 at 1", slider4, 1.0f, [] { return angle2; }, 180.0},
+};
+
+TEST(SUITE(Sliders), MapTheirFractionAndRequestARedisplay)
+{
+    Started started = startShown();
+    for (const MappingCase& c : mappingCases) {
+        SCOPED_TRACE(c.name);
+        glutSetWindow(started.sliders[0]);
+        fake::clearCalls();
+        c.callback(c.value);
+        EXPECT_EQ(c.read(), c.expected);
+        ASSERT_FALSE(fake::calls().empty());
+        EXPECT_EQ(fake::calls().back().name, "glutPostRedisplay");
+    }
+    // Just below the middle: the first press on a knob at the start.
+    EXPECT_LT(lightX, 0.0f);
+    EXPECT_GT(lightX, -0.01f);
+    EXPECT_NEAR(angle1, -1.0 / 3.0, 0.05);
+}
+
+struct PressCase {
+    const char* name;
+    int slider;  // 0 to 3, in order of creation
+    int x, y;    // in the slider's window, from its top left corner
+    double State::*angle;
+    float State::*light;
+    double expected;
+};
+
+// At the start: horizontal tracks of 618 pixels (travel 569, knob at 307),
+// vertical ones of 599 (travel 550, knob at 298 from the bottom). A page is a
+// 25th of the track.
+const PressCase pressCases[] = {
+    {"topKnob", 0, 307, 10, nullptr, &State::lightX,
+     f((double(float(284.0 / 569.0)) - 0.5) * 6.0)},
+    {"secondKnob", 1, 307, 10, &State::angle1, nullptr,
+     (double(float(284.0 / 569.0)) - 0.5) * 360.0},
+    {"leftKnob", 2, 10, 599 - 298, nullptr, &State::lightY, 0.0},
+    {"leftGrooveAbove", 2, 10, 5, nullptr, &State::lightY,
+     f((double(float(298.0 / 550.0)) - 0.5) * 6.0)},
+    {"secondLeftGrooveBelow", 3, 10, 590, &State::angle2, nullptr,
+     (double(float(251.0 / 550.0)) - 0.5) * 360.0},
+    {"topGrooveLeft", 0, 100, 10, nullptr, &State::lightX,
+     f((double(float(259.0 / 569.0)) - 0.5) * 6.0)},
+};
+
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
+
+class Press : public testing::TestWithParam<PressCase> {};
+
+TEST_P(Press, OnASliderSetsItsOwnParameterOnly)
+{
+    const PressCase& c = GetParam();
+    Started started = startShown();
+    ASSERT_EQ(started.sliders.size(), 4u);
+    State expected = snapshot();
+    if (c.angle) expected.*c.angle = c.expected;
+    if (c.light) expected.*c.light = float(c.expected);
+
+    fake::mouse(started.sliders[c.slider], GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, c.y);
+    fake::mouse(started.sliders[c.slider], GLUT_LEFT_BUTTON, GLUT_UP, c.x, c.y);
+
+    EXPECT_EQ(snapshot(), expected);
+}
+
+INSTANTIATE(Press, testing::ValuesIn(pressCases),
+            [](const testing::TestParamInfo<PressCase>& info) {
+                return std::string(info.param.name);
+            });
+
+}  // namespace

@@ -1,0 +1,425 @@
+// Tests of makeraw: the built program is run on small pictures that each test
+// writes into a private directory, and the raw file it leaves is read back.
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int rawWidth = 1024;
+const int rawHeight = 512;
+const size_t rawSize = 1572864;  // 1024 x 512 pixels of 3 bytes
+
+using Colour = std::array<int, 3>;
+
+const Colour red = {255, 0, 0};
+const Colour green = {0, 255, 0};
+const Colour blue = {0, 0, 255};
+const Colour white = {255, 255, 255};
+const Colour black = {0, 0, 0};
+
+struct Outcome {
+    int status;  // exit status, or -1 if the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// The pixel that begins at byte 3 x (1024 x row + column) of a raw file.
+Colour rawPixel(const std::string &raw, int row, int column)
+{
+    size_t at = 3 * (static_cast<size_t>(rawWidth) * row + column);
+    return {static_cast<unsigned char>(raw[at]), static_cast<unsigned char>(raw[at + 1]),
+            static_cast<unsigned char>(raw[at + 2])};
+}
+
+void expectColour(const Colour &actual, const Colour &expected, int tolerance)
+{
+    for (int c = 0; c < 3; c++) {
+        EXPECT_NEAR(actual[c], expected[c], tolerance)
+            << "channel " << c << " of (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ")";
+    }
+}
+
+// Writes a fixture with stb's encoders; pixels run top row first.
+std::string encode(const char *format, int width, int height, int channels,
+                   const std::vector<unsigned char> &pixels)
+{
+    std::string bytes;
+    auto append = [](void *context, void *data, int size) {
+        static_cast<std::string *>(context)->append(static_cast<char *>(data), size);
+    };
+    std::string name = format;
+    if (name == "png") {
+        stbi_write_png_to_func(append, &bytes, width, height, channels, pixels.data(), 0);
+    } else if (name == "jpeg") {
+        stbi_write_jpg_to_func(append, &bytes, width, height, channels, pixels.data(), 95);
+    } else if (name == "bmp") {
+        stbi_write_bmp_to_func(append, &bytes, width, height, channels, pixels.data());
+    } else if (name == "tga") {
+        stbi_write_tga_to_func(append, &bytes, width, height, channels, pixels.data());
+    }
+    return bytes;
+}
+
+// Four distinct corners: red top-left, green top-right, blue bottom-left,
+// white bottom-right.
+std::string fourColourPng()
+{
+    return encode("png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+}
+
+// A picture of noise, which compresses badly, so a cut goes through its data.
+std::string noisePicture(const char *format)
+{
+    std::vector<unsigned char> pixels(64 * 64 * 3);
+    unsigned seed = 12345;
+    for (unsigned char &byte : pixels) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<unsigned char>(seed >> 16);
+    }
+    return encode(format, 64, 64, 3, pixels);
+}
+
+// The smallest usual GIF: one white pixel.
+const std::string tinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                          "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                          35);
+
+class MakeRawTest : public testing::Test {
+protected:
+    fs::path root;  // holds the captured output and `work`
+    fs::path work;  // the program's current directory, holding only fixtures and results
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "makeRawTest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        root = pattern;
+        work = root / "work";
+        fs::create_directory(work);
+    }
+
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs makeraw with these arguments in `work`.
+    Outcome makeraw(const std::vector<std::string> &arguments)
+    {
+        fs::path outPath = root / "stdout", errPath = root / "stderr";
+        fflush(stdout);
+        fflush(stderr);
+        pid_t child = fork();
+        if (child == 0) {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(work.c_str()) != 0) {
+                _exit(127);
+            }
+            std::vector<char *> argv;
+            argv.push_back(const_cast<char *>(MAKERAW_PATH));
+            for (const std::string &argument : arguments) {
+                argv.push_back(const_cast<char *>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(MAKERAW_PATH, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+    }
+
+    std::vector<std::string> workListing()
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &entry : fs::directory_iterator(work)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(MakeRawTest, CommandLine)
+{
+    const std::string usage = "usage: makeraw INPUT [OUTPUT]\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStart;  // what stdout begins with
+        std::string err;       // all of stderr
+    } cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"photo.png", "--help"}, 0, usage, ""},
+        {{}, 2, "", usage},
+        {{"a.png", "b.raw", "c.raw"}, 2, "", usage},
+        {{"--size", "a.png"}, 2, "", "makeraw: unknown option: --size\n" + usage},
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const std::string &argument : c.arguments) {
+            line += " " + argument;
+        }
+        SCOPED_TRACE("makeraw" + line);
+        Outcome result = makeraw(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.outStart.empty()) {
+            EXPECT_EQ(result.out, "");
+        }
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(workListing().empty());
+    }
+}
+
+TEST_F(MakeRawTest, CornersLandBottomRowFirst)
+{
+    writeFile(work / "corners.png", fourColourPng());
+    Outcome result = makeraw({"corners.png", "out.raw"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "out.raw"}));
+
+    std::string raw = readFile(work / "out.raw");
+    ASSERT_EQ(raw.size(), rawSize);
+    struct Case {
+        const char *where;
+        int row;  // row in the file: 0 is the picture's bottom
+        int column;
+        Colour colour;
+    } cases[] = {
+        {"top-left corner", rawHeight - 1, 0, red},
+        {"top-right corner", rawHeight - 1, rawWidth - 1, green},
+        {"bottom-left corner", 0, 0, blue},
+        {"bottom-right corner", 0, rawWidth - 1, white},
+        {"middle of the top-left quarter", 383, 256, red},
+        {"middle of the top-right quarter", 383, 767, green},
+        {"middle of the bottom-left quarter", 128, 256, blue},
+        {"middle of the bottom-right quarter", 128, 767, white},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        // Linear-light filtering lifts a dark channel a few steps near an edge.
+        expectColour(rawPixel(raw, c.row, c.column), c.colour, 8);
+    }
+}
+
+// A picture already 1024 x 512 is not filtered at all, only turned bottom up.
+TEST_F(MakeRawTest, PictureOfTheRightSizeIsOnlyFlipped)
+{
+    std::vector<unsigned char> pixels(rawSize);
+    for (int y = 0; y < rawHeight; y++) {
+        for (int x = 0; x < rawWidth; x++) {
+            unsigned char *pixel = &pixels[3 * (static_cast<size_t>(rawWidth) * y + x)];
+            pixel[0] = static_cast<unsigned char>(x);
+            pixel[1] = static_cast<unsigned char>(y);
+            pixel[2] = static_cast<unsigned char>((x * 7 + y * 13) ^ (x >> 8));
+        }
+    }
+    writeFile(work / "exact.png", encode("png", rawWidth, rawHeight, 3, pixels));
+    Outcome result = makeraw({"exact.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::string raw = readFile(work / "earth.raw");
+    ASSERT_EQ(raw.size(), rawSize);
+    size_t rowBytes = 3 * rawWidth;
+    int wrongRows = 0;
+    for (int row = 0; row < rawHeight; row++) {
+        const char *expected = reinterpret_cast<const char *>(&pixels[rowBytes * (rawHeight - 1 - row)]);
+        if (raw.compare(rowBytes * row, rowBytes, expected, rowBytes) != 0) {
+            wrongRows++;
+        }
+    }
+    EXPECT_EQ(wrongRows, 0);
+}
+
+TEST_F(MakeRawTest, DefaultOutputIsEarthRawWithAPlainFileMode)
+{
+    writeFile(work / "corners.png", fourColourPng());
+    writeFile(work / "earth.raw", "an older picture");
+    Outcome result = makeraw({"corners.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "earth.raw"}));
+    EXPECT_EQ(fs::file_size(work / "earth.raw"), rawSize);
+
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat((work / "earth.raw").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(MakeRawTest, JpegTopHalfStaysOnTop)
+{
+    const int width = 64, height = 32;
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const Colour &colour = y < height / 2 ? red : blue;
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    }
+    writeFile(work / "halves.jpg", encode("jpeg", width, height, 3, pixels));
+    Outcome result = makeraw({"halves.jpg"});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::string raw = readFile(work / "earth.raw");
+    ASSERT_EQ(raw.size(), rawSize);
+    expectColour(rawPixel(raw, rawHeight - 10, rawWidth / 2), red, 40);
+    expectColour(rawPixel(raw, 10, rawWidth / 2), blue, 40);
+}
+
+// Every channel layout a PNG can hold ends up as red, green and blue, with
+// transparent pixels laid on black. Each picture is two pixels wide.
+TEST_F(MakeRawTest, ChannelLayoutsBecomeRgbOnBlack)
+{
+    struct Case {
+        const char *layout;
+        int channels;
+        std::vector<unsigned char> pixels;
+        Colour left, right;
+    } cases[] = {
+        {"grey", 1, {200, 60}, {200, 200, 200}, {60, 60, 60}},
+        {"grey and alpha", 2, {200, 255, 200, 0}, {200, 200, 200}, black},
+        {"RGB", 3, {10, 120, 230, 250, 5, 100}, {10, 120, 230}, {250, 5, 100}},
+        {"RGBA, opaque and clear", 4, {0, 255, 0, 255, 255, 255, 255, 0}, green, black},
+        {"RGBA, half clear", 4, {255, 255, 255, 255, 200, 100, 0, 128}, white, {100, 50, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        writeFile(work / "layout.png", encode("png", 2, 1, c.channels, c.pixels));
+        Outcome result = makeraw({"layout.png"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::string raw = readFile(work / "earth.raw");
+        ASSERT_EQ(raw.size(), rawSize);
+        expectColour(rawPixel(raw, rawHeight / 2, rawWidth / 4), c.left, 2);
+        expectColour(rawPixel(raw, rawHeight / 2, 3 * rawWidth / 4), c.right, 2);
+    }
+}
+
+// A bad input gives one message naming the file and the reason, status 1,
+// and leaves the directory as it was, whether or not an output existed.
+TEST_F(MakeRawTest, BadInputWritesNothing)
+{
+    std::string truncatedPng = noisePicture("png");
+    truncatedPng.resize(truncatedPng.size() / 2);
+    std::string truncatedJpeg = noisePicture("jpeg");
+    truncatedJpeg.resize(truncatedJpeg.size() / 2);
+    std::string bmp = encode("bmp", 2, 2, 3, std::vector<unsigned char>(12, 90));
+    std::string tga = encode("tga", 2, 2, 3, std::vector<unsigned char>(12, 90));
+    // stb itself reads these, so rejecting them is makeraw's own decision.
+    for (const std::string *readable : std::vector<const std::string *>{&bmp, &tga, &tinyGif}) {
+        int width, height, channels;
+        ASSERT_EQ(stbi_info_from_memory(reinterpret_cast<const stbi_uc *>(readable->data()),
+                                        static_cast<int>(readable->size()), &width, &height, &channels),
+                  1);
+    }
+    struct Case {
+        const char *name;
+        bool exists;
+        std::string bytes;
+        std::string reason;  // how the message goes on after the name
+    } cases[] = {
+        {"missing.png", false, "", "No such file or directory"},
+        {"notes.png", true, "a picture of the earth\n", "not a PNG or JPEG file"},
+        {"empty.jpg", true, "", "not a PNG or JPEG file"},
+        {"picture.gif", true, tinyGif, "not a PNG or JPEG file"},
+        {"picture.bmp", true, bmp, "not a PNG or JPEG file"},
+        {"picture.tga", true, tga, "not a PNG or JPEG file"},
+        {"truncated.png", true, truncatedPng, "cannot decode PNG: "},
+        {"truncated.jpg", true, truncatedJpeg, "cannot decode JPEG: "},
+        {"signature.png", true, "\x89PNG\r\n\x1a\nno chunks here", "cannot decode PNG: "},
+        {"signature.jpg", true, "\xff\xd8\xff\xe0 no segments", "cannot decode JPEG: "},
+    };
+    for (bool outputExists : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (outputExists ? ", earth.raw exists" : ""));
+            fs::remove_all(work);
+            fs::create_directory(work);
+            if (c.exists) {
+                writeFile(work / c.name, c.bytes);
+            }
+            if (outputExists) {
+                writeFile(work / "earth.raw", "an older picture");
+            }
+            std::vector<std::string> before = workListing();
+
+            Outcome result = makeraw({c.name});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            std::string start = "makeraw: " + std::string(c.name) + ": " + c.reason;
+            EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_EQ(workListing(), before);
+            if (outputExists) {
+                EXPECT_EQ(readFile(work / "earth.raw"), "an older picture");
+            }
+        }
+    }
+}
+
+TEST_F(MakeRawTest, DirectoryAsInput)
+{
+    fs::create_directory(work / "pictures");
+    Outcome result = makeraw({"pictures"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "makeraw: pictures: Is a directory\n");
+    EXPECT_EQ(workListing(), std::vector<std::string>{"pictures"});
+}
+
+// An output that cannot be made is reported under its own name and leaves no
+// temporary file behind.
+TEST_F(MakeRawTest, OutputThatCannotBeWritten)
+{
+    struct Case {
+        const char *output;
+        std::string reason;
+    } cases[] = {
+        {"no/such/folder/earth.raw", "cannot create a file beside it: No such file or directory"},
+        {"folder", "Is a directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.output);
+        writeFile(work / "corners.png", fourColourPng());
+        fs::create_directory(work / "folder");
+        Outcome result = makeraw({"corners.png", c.output});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "makeraw: " + std::string(c.output) + ": " + c.reason + "\n");
+        EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "folder"}));
+        EXPECT_TRUE(fs::is_empty(work / "folder"));
+    }
+}
+
+}  // namespace

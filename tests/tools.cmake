@@ -1,0 +1,11 @@
+# Tests of makeraw: the built tool run on small pictures that the tests write.
+# makeraw is left out of the build when stb is missing, and so are they.
+if(NOT TARGET makeraw)
+  return()
+endif()
+
+add_executable(makeRawTest makeRawTest.cpp)
+target_link_libraries(makeRawTest PRIVATE stb::stb GTest::gtest_main)
+target_compile_definitions(makeRawTest PRIVATE MAKERAW_PATH="$<TARGET_FILE:makeraw>")
+add_dependencies(makeRawTest makeraw)
+gtest_discover_tests(makeRawTest PROPERTIES LABELS behaviour DISCOVERY_TIMEOUT 60)
