@@ -22,6 +22,7 @@ installPackages xvfb xdotool pngquant
 if [ -n "${PLOMAT_BUILD_DIR:-}" ]; then
     build=$PLOMAT_BUILD_DIR   # built already, as for shot.sh
 else
+    # shellcheck disable=SC2086  # a list of names
     installPackages $buildPackages libstb-dev
     build="$top/build/run"
     cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF >/dev/null

@@ -8,8 +8,8 @@
 # main window's scene at its Nth frame (default 50, one second of animation
 # at 50 frames a second); the sliders, which are windows of their own, are
 # not in it. KEYS are characters typed into the program once its window is
-# up, well before that frame, as if at its keyboard ("sP" stops the animation
-# and shows the wireframe).
+# up, well before that frame, as if at its keyboard ("sP" stops halvex's
+# animation and shows its wireframe).
 #
 # Always on a private X server (Xvfb, 1280x1024x24), whether or not there is
 # a display: the picture does not depend on the desktop, and nothing moves
@@ -83,6 +83,7 @@ installPackages xvfb xdotool
 if [ -n "${PLOMAT_BUILD_DIR:-}" ]; then
     build=$PLOMAT_BUILD_DIR
 else
+    # shellcheck disable=SC2086  # a list of names
     installPackages $buildPackages libstb-dev
     build="$top/build/run"
     cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF >/dev/null
@@ -98,7 +99,10 @@ hook="$build/tools/frameHook/libframeHook.so"
 work=$(mktemp -d)
 xvfbPid=""
 programPid=""
+pictureState=""   # "taking" once the old picture is gone, "taken" at the end
 cleanUp() {
+    # A failed run leaves no picture that might pass for a good one.
+    [ "$pictureState" != taking ] || rm -f "$picture"
     if [ -n "$programPid" ] && kill -0 "$programPid" 2>/dev/null; then
         kill "$programPid" 2>/dev/null || true
         wait "$programPid" 2>/dev/null || true
@@ -130,6 +134,7 @@ export DISPLAY=":$number"
 log="$work/frames.txt"
 : >"$log"
 rm -f "$picture"
+pictureState=taking
 # The textured demos read earth.raw from the current directory.
 (
     cd "$top/data"
@@ -174,4 +179,5 @@ if [ "$status" -ne 0 ] || ! grep -q "^frameHook: wrote " "$work/output" || [ ! -
     showOutput
     fail "$program ended with status $status and no picture"
 fi
+pictureState=taken
 echo "Wrote $picture ($program, frame $frames${keys:+, keys \"$keys\"})"

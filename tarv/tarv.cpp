@@ -13,27 +13,28 @@
 
 #include "platformGl.h"
 
-/* The toolkit's fixed geometry, in pixels. */
-static const int knobBelow = 20;      /* the knob starts this far below its position */
-static const int knobLength = 43;     /* ... and is this long */
+/* The toolkit's fixed geometry, in pixels along the track. */
 static const int bevel = 3;           /* width of every bevel */
-static const int lowestKnob = 23;     /* knobBelow + bevel: the knob's first position */
-static const int knobAbove = 26;      /* the last position is length - knobAbove */
-static const int travelLoss = 49;     /* travel = length - travelLoss */
-static const int hitReach = 20;       /* a press hits the knob strictly inside +-20 */
-static const double pagesPerTrack = 25;
-static const int dragLow = 3;         /* a drag follows the pointer strictly inside */
-static const int dragHigh = 6;        /*   3 .. length - 6 */
+static const int knobBelow = 20;      /* the knob starts this far below its position */
+static const int knobLength = 43;     /* ... and runs to 22 above it */
+static const int lowestKnob = knobBelow + bevel;                        /* 23 */
+static const int knobAbove = knobLength - knobBelow + bevel;            /* 26: highest is length - 26 */
+static const int travelLoss = lowestKnob + knobAbove;                   /* 49: travel is length - 49 */
+static const int hitReach = 20;       /* a press strictly within 20 of the knob grabs it */
+static const double pagesPerTrack = 25;  /* a page is length / 25 */
+static const int dragLow = 3;         /* a drag follows the pointer strictly between */
+static const int dragHigh = 6;        /*   3 and length - 6 */
 static const int gripInset = 5;       /* grip lines stop this far from the sides */
 static const int gripSpacing = 3;     /* between the grip's three engravings */
-static const int smallestSize = 1;    /* X refuses windows with no pixels */
+static const int smallestSize = 1;    /* X refuses a window of no pixels */
 
 /* Paging repeat: the first page follows the press, then a page every tick. */
 static const unsigned firstRepeatMs = 500;
 static const unsigned repeatMs = 20;
 
 /*
- * Colours. A bevel step i (0 outermost, 2 innermost) has the grey level
+ * Colours. Each constant has the type (float or double) that decides how its
+ * sums round before they reach glColor3f. A bevel step i (0 outermost, 2 innermost) has the grey level
  * i / 15, raised by 0.15 on the bottom and right edges of a lit box:
  *
  *   dark colour   red g + 0.275, green and blue g + 0.2
@@ -80,7 +81,8 @@ static int _tarvTravel(const TARVslider* slider)
     return slider->length - travelLoss;
 }
 
-/* The knob's fraction of its travel; the kept fraction when there is none. */
+/* The knob's fraction of its travel; on a track with no travel, the
+ * fraction kept for it. */
 static float _tarvKnobPercent(const TARVslider* slider)
 {
     if (_tarvTravel(slider) <= 0)
@@ -135,23 +137,37 @@ static TARVslider* _tarvCurrentSlider()
 
 /* ------------------------------------------------------ creation, layout */
 
+/* A size that GLUT and X accept: a window made smaller than a slider's
+ * offsets leaves the slider one pixel, not zero (which X refuses) or less
+ * (which X turns into tens of thousands). */
+static int _tarvWindowSize(int size)
+{
+    return size < smallestSize ? smallestSize : size;
+}
+
 /*
  * One axis of the layout rules. A negative position puts the sub-window
  * against the far edge, -1 flush; a negative size -n ends it n pixels short
  * of that edge. Positions are measured in a parent positionExtent long,
- * sizes in one sizeExtent long. The size may come out under one pixel.
+ * sizes in one sizeExtent long.
  */
 static void _tarvPlaceAxis(int position, int size, int positionExtent, int sizeExtent,
                            int* start, int* length)
 {
     *start = position < 0 ? positionExtent - size + position + 1 : position;
-    *length = size < 0 ? sizeExtent + size - position : size;
+    *length = _tarvWindowSize(size < 0 ? sizeExtent + size - position : size);
 }
 
-/* A size that GLUT and X accept. */
-static int _tarvWindowSize(int size)
+/* Where the layout rules put a slider: positions in a parent width x height,
+ * sizes in the parent's size as GLUT has it. Leaves the parent current. */
+static void _tarvPlace(const TARVslider* slider, int width, int height,
+                       int* x, int* y, int* w, int* h)
 {
-    return size < smallestSize ? smallestSize : size;
+    glutSetWindow(slider->parent);
+    int parentWidth = glutGet(GLUT_WINDOW_WIDTH);
+    int parentHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    _tarvPlaceAxis(slider->win_x, slider->win_w, width, parentWidth, x, w);
+    _tarvPlaceAxis(slider->win_y, slider->win_h, height, parentHeight, y, h);
 }
 
 /* Track length of a slider whose sub-window is w x h. */
@@ -181,23 +197,20 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
     _tarvSliders = slider;
     slider->type = type;
     slider->parent = parent;
-
-    /* The sub-window starts out where the layout rules put it in the
-     * parent's present size: GLUT is never asked for a negative size. */
-    glutSetWindow(parent);
-    int parentWidth = glutGet(GLUT_WINDOW_WIDTH);
-    int parentHeight = glutGet(GLUT_WINDOW_HEIGHT);
-    int subX, subY, w, h;
-    _tarvPlaceAxis(x, width, parentWidth, parentWidth, &subX, &w);
-    _tarvPlaceAxis(y, height, parentHeight, parentHeight, &subY, &h);
-    slider->window = glutCreateSubWindow(parent, subX, subY, _tarvWindowSize(w), _tarvWindowSize(h));
-
     slider->win_x = x;
     slider->win_y = y;
     slider->win_w = width;
     slider->win_h = height;
     slider->update = update;
     slider->lit = 0;
+
+    /* The sub-window starts out where the layout rules put it for the
+     * parent's present size. freeglut left sub-windows created with negative
+     * sizes partly unpainted on start-up. */
+    int subX, subY, w, h;
+    glutSetWindow(parent);
+    _tarvPlace(slider, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), &subX, &subY, &w, &h);
+    slider->window = glutCreateSubWindow(parent, subX, subY, w, h);
 
     glutDisplayFunc(_tarvDisplay);
     glutMouseFunc(_tarvMouse);
@@ -207,7 +220,7 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
 
-    slider->length = _tarvWindowSize(_tarvTrackLength(slider, w, h));
+    slider->length = _tarvTrackLength(slider, w, h);
     slider->fraction = percent < 0 ? 0 : percent > 1 ? 1 : percent;
     slider->knob = _tarvKnobPosition(slider, percent);
     _tarvConstrainKnob(slider);
@@ -233,15 +246,8 @@ int tarvVerticalSlider(int parent, int x, int y, int width, int height,
 void tarvReshape(int width, int height)
 {
     for (TARVslider* slider = _tarvSliders; slider; slider = slider->next) {
-        glutSetWindow(slider->parent);
-        int parentWidth = glutGet(GLUT_WINDOW_WIDTH);
-        int parentHeight = glutGet(GLUT_WINDOW_HEIGHT);
         int x, y, w, h;
-        _tarvPlaceAxis(slider->win_x, slider->win_w, width, parentWidth, &x, &w);
-        _tarvPlaceAxis(slider->win_y, slider->win_h, height, parentHeight, &y, &h);
-        w = _tarvWindowSize(w);
-        h = _tarvWindowSize(h);
-
+        _tarvPlace(slider, width, height, &x, &y, &w, &h);
         glutSetWindow(slider->window);
         glutPositionWindow(x, y);
         glutReshapeWindow(w, h);
@@ -253,6 +259,7 @@ void tarvReshape(int width, int height)
         _tarvConstrainKnob(slider);
 
         _tarvPixelProjection(w, h);
+        /* GLUT does not redraw a sub-window that it moves or resizes. */
         glutPostWindowRedisplay(slider->window);
     }
 }
@@ -416,10 +423,12 @@ static void _tarvTimer(int value)
     TARVslider* slider = _tarvSliderOfWindow(value);
     if (!slider)
         return;
+    /* The chain ends at the first tick after a button event, or after the
+     * knob reached an end; a track with no travel has nothing to page. */
     float f = _tarvKnobPercent(slider);
     if (_tarvMouseDown == 0 || f <= 0 || f >= 1 || _tarvTravel(slider) <= 0)
         return;
-    _tarvMoveKnob(slider, _tarvPagedKnob(slider, _tarvMouseDown < 0 ? -1 : 1));
+    _tarvMoveKnob(slider, _tarvPagedKnob(slider, _tarvMouseDown));
     glutSetWindow(slider->window);
     glutPostRedisplay();
     slider->update(_tarvKnobPercent(slider));

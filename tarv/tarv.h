@@ -9,8 +9,9 @@
  * Positions and sizes are GLUT window coordinates in the parent, pixels from
  * its left and top edges. A negative size along the track ends the slider
  * that many pixels short of the parent's far edge; a negative position puts
- * it against the right (bottom) edge. Call tarvReshape from the parent's
- * reshape callback so the sliders follow the parent's size.
+ * it against the right (bottom) edge; a parent too small for a slider leaves
+ * it one pixel. Call tarvReshape from the parent's reshape callback so the
+ * sliders follow the parent's size.
  */
 #ifndef TARV_H
 #define TARV_H
@@ -30,7 +31,9 @@ typedef struct _TARVslider {
     int lit;                    /* 1 while the pointer hovers over the knob */
     void (*update)(float value);/* called with the knob's fraction */
     struct _TARVslider* next;   /* next, older slider */
-    double fraction;            /* knob's fraction as last chosen; layout keeps it */
+    double fraction;            /* the fraction last chosen, by the user or at
+                                   creation; the layout places the knob from
+                                   it, so resizing never moves a knob */
 } TARVslider;
 
 /* Creates a horizontal slider in parent; returns its sub-window. */

@@ -163,6 +163,18 @@ double shareOf(const Image& image, Rect area, Rgb colour)
     return static_cast<double>(count) / (area.width * area.height);
 }
 
+Rgb mean(const Image& image, Rect area)
+{
+    long r = 0, g = 0, b = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            Rgb c = image.at(x, y);
+            r += c.r, g += c.g, b += c.b;
+        }
+    long n = static_cast<long>(area.width) * area.height;
+    return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+}
+
 struct Finished {
     int status = -1;  // -1: killed at the deadline or by a signal
     std::string output;
@@ -310,9 +322,15 @@ struct BadSetting {
 };
 void PrintTo(const BadSetting& bad, std::ostream* out) { *out << bad.name; }
 
-std::string inDir(const std::string& value, const TempDir& dir)
+// text with every "DIR/" in it standing for dir.
+std::string inDir(std::string text, const TempDir& dir)
 {
-    return value.rfind("DIR/", 0) == 0 ? dir / value.substr(4) : value;
+    const std::string placeholder = "DIR/";
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+        text.replace(at, placeholder.size(), dir.path() + "/");
+        at += dir.path().size() + 1;
+    }
+    return text;
 }
 
 class FrameHookBadSetting : public testing::TestWithParam<BadSetting> {};
@@ -394,9 +412,9 @@ TEST(FrameHook, watchesADemo)
     EXPECT_EQ(image.at(image.width - 1, image.height - 1), white);
     Rect middle{image.width / 2 - 50, image.height / 2 - 50, 100, 100};
     EXPECT_LT(shareOf(image, middle, white), 0.05);
-    Rgb centre = image.at(image.width / 2 + 20, image.height / 2 + 20);
-    EXPECT_GT(centre.r, centre.b) << centre;
-    EXPECT_GT(centre.g, centre.b) << centre;
+    Rgb gold = mean(image, {image.width / 2 - 130, image.height / 2 - 20, 60, 40});
+    EXPECT_GT(gold.r, gold.b + 10) << gold;
+    EXPECT_GT(gold.g, gold.b + 10) << gold;
 }
 
 // --- The screenshot command --------------------------------------------------
@@ -453,13 +471,18 @@ void PrintTo(const BadCommand& bad, std::ostream* out) { *out << bad.name; }
 
 class ScreenshotBadCommand : public testing::TestWithParam<BadCommand> {};
 
-// A command that cannot be followed says why, and starts nothing.
+// A command that cannot be followed says why and leaves no picture.
 TEST_P(ScreenshotBadCommand, isRefused)
 {
-    Finished run = shot(GetParam().arguments);
+    TempDir dir;
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments)
+        arguments.push_back(inDir(argument, dir));
+    Finished run = shot(arguments);
     EXPECT_EQ(run.status, GetParam().status) << run.output;
     EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Wrote "), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 const char* usage = "usage: " SHOT_SCRIPT " halvex|corvik|tremlin|fandor|pivmar FILE.png [--frames N] [--keys KEYS]\n";
@@ -476,8 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{"notPng", {"halvex", "/tmp/x.jpg"}, 1, "shot: the picture's name must end in .png: /tmp/x.jpg\n"},
         BadCommand{"noFolder", {"halvex", "/nonexistent/folder/x.png"}, 1, "shot: no such folder: /nonexistent/folder\n"},
         // Frame 2 comes before any key can be in.
-        BadCommand{"keysTooLate", {"halvex", "/tmp/frameHookE2eLate.png", "--frames", "2", "--keys", "P"}, 1,
-                   "--frames"}),
+        BadCommand{"keysTooLate", {"halvex", "DIR/late.png", "--frames", "2", "--keys", "P"}, 1, "--frames"}),
     [](const testing::TestParamInfo<BadCommand>& info) { return std::string(info.param.name); });
 
 // --- An installed demo --------------------------------------------------------

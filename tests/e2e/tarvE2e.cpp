@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace e2e;
@@ -59,14 +62,16 @@ void placeAxis(int position, int size, int extent, int& start, int& length)
         length = 1;
 }
 
-Placed place(const Slider& s, int parentWidth, int parentHeight)
+// The knob lies where the fraction last chosen falls on the track (the
+// slack forgives the rounding of a fraction read back from a position).
+Placed place(const Slider& s, double fraction, int parentWidth, int parentHeight)
 {
     Placed p;
     placeAxis(s.x, s.width, parentWidth, p.rect.x, p.rect.width);
     placeAxis(s.y, s.height, parentHeight, p.rect.y, p.rect.height);
     p.length = s.type == horizontal ? p.rect.width : p.rect.height;
     int travel = p.length - travelLoss;
-    p.knob = travel <= 0 ? lowestKnob : int(travel * double(s.percent) + lowestKnob);
+    p.knob = travel <= 0 ? lowestKnob : int(travel * fraction + lowestKnob + 1e-9);
     if (travel > 0 && p.knob > p.length - knobAbove)
         p.knob = p.length - knobAbove;
     return p;
@@ -177,10 +182,18 @@ struct SliderWindow {
     XServer& server;
     Program program;
     ::Window window = 0;
+    std::vector<double> fractions;  // as last chosen, in the order of sliders
 
     explicit SliderWindow(XServer& s) : server(s), program(s, programPath)
     {
+        for (const Slider& slider : sliders)
+            fractions.push_back(slider.percent);
         window = program.waitForWindow(title);
+    }
+
+    Placed placed(std::size_t i, Rect parent)
+    {
+        return place(sliders[i], fractions[i], parent.width, parent.height);
     }
 
     Rect parent() { return server.geometry(window); }
@@ -188,8 +201,8 @@ struct SliderWindow {
     std::vector<Rect> expectedRects(int width, int height)
     {
         std::vector<Rect> rects;
-        for (const Slider& s : sliders)
-            rects.push_back(place(s, width, height).rect);
+        for (std::size_t i = 0; i < std::size(sliders); ++i)
+            rects.push_back(placed(i, Rect{0, 0, width, height}).rect);
         return rects;
     }
 
@@ -210,8 +223,8 @@ struct SliderWindow {
         waitUntil([&] {
             Rect r = parent();
             wrong.clear();
-            for (const Slider& s : sliders)
-                wrong += problems(server, r, s, place(s, r.width, r.height));
+            for (std::size_t i = 0; i < std::size(sliders); ++i)
+                wrong += problems(server, r, sliders[i], placed(i, r));
             return wrong.empty();
         });
         return wrong;
@@ -223,16 +236,39 @@ struct SliderWindow {
     {
         Rect r = parent();
         std::string missing;
-        for (const Slider& s : sliders) {
-            Placed p = place(s, r.width, r.height);
+        for (std::size_t i = 0; i < std::size(sliders); ++i) {
+            Placed p = placed(i, r);
             int x, y;
-            trackPoint(s, p, r, p.knob, x, y);
+            trackPoint(sliders[i], p, r, p.knob, x, y);
             server.click(x, y);
-            std::string line = std::string("slider ") + s.name + ": " + reportedFraction(p) + "\n";
+            std::string line =
+                std::string("slider ") + sliders[i].name + ": " + reportedFraction(p) + "\n";
             if (!program.waitForOutput(line))
                 missing += line;
         }
         return missing;
+    }
+
+    // Drags slider i's knob by distance pixels along its track (up for a
+    // vertical one) and records the fraction that gives it.
+    bool drag(std::size_t i, int distance)
+    {
+        Rect r = parent();
+        Placed p = placed(i, r);
+        int x, y, toX, toY;
+        trackPoint(sliders[i], p, r, p.knob, x, y);
+        trackPoint(sliders[i], p, r, p.knob + distance, toX, toY);
+        server.movePointer(x, y);
+        server.press();
+        const int steps = 4;
+        for (int step = 1; step <= steps; ++step)
+            server.movePointer(x + (toX - x) * step / steps, y + (toY - y) * step / steps);
+        server.release();
+        int knob = p.knob + distance;
+        fractions[i] = double(knob - lowestKnob) / (p.length - travelLoss);
+        p.knob = knob;
+        return program.waitForOutput(std::string("slider ") + sliders[i].name + ": " +
+                                     reportedFraction(p) + "\n");
     }
 };
 
@@ -269,12 +305,16 @@ TEST(SliderWindowTest, SurvivesAFewPixelsAndComesBackToItsFractions)
     SliderWindow sliderWindow(server);
     ASSERT_NE(sliderWindow.window, 0u) << sliderWindow.program.output();
     EXPECT_EQ(sliderWindow.waitUntilWhole(), "") << "after start-up";
+    ASSERT_TRUE(sliderWindow.drag(0, 40)) << sliderWindow.program.output();
+    ASSERT_TRUE(sliderWindow.drag(2, -60)) << sliderWindow.program.output();
+    EXPECT_EQ(sliderWindow.waitUntilWhole(), "") << "after dragging";
 
     // Smaller than every slider's offsets: the sub-windows keep one pixel.
     const int tiny[][2] = {{40, 40}, {3, 3}, {1, 1}, {60, 45}};
     for (const auto& size : tiny) {
-        ASSERT_TRUE(sliderWindow.resize(size[0], size[1])) << size[0] << "x" << size[1];
-        ASSERT_TRUE(sliderWindow.program.running()) << sliderWindow.program.output();
+        ASSERT_TRUE(sliderWindow.resize(size[0], size[1]))
+            << size[0] << "x" << size[1] << (sliderWindow.program.running() ? "" : ": died")
+            << "\n" << sliderWindow.program.output();
     }
 
     ASSERT_TRUE(sliderWindow.resize(400, 300));

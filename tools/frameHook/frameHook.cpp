@@ -37,25 +37,23 @@
 #include <ctime>
 #include <vector>
 
-namespace {
-
-const int mainWindow = 1;  // GLUT numbers windows from 1, in creation order
-const int rgbBytes = 3;
+static const int mainWindow = 1;  // GLUT numbers windows from 1, in creation order
+static const int rgbBytes = 3;
 
 typedef void (*SwapFunction)(void);
 
-SwapFunction realSwap = nullptr;
-timespec loadTime;
-long frameCount = 0;
+static SwapFunction realSwap = nullptr;
+static timespec loadTime;
+static long frameCount = 0;
 
-const char* logPath = nullptr;
-FILE* frameLog = nullptr;
+static const char* logPath = nullptr;
+static FILE* frameLog = nullptr;
 
-const char* shotPath = nullptr;
-long shotFrame = 1;
-bool exitAfterShot = false;
+static const char* shotPath = nullptr;
+static long shotFrame = 1;
+static bool exitAfterShot = false;
 
-double secondsSinceLoad()
+static double secondsSinceLoad()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -63,7 +61,7 @@ double secondsSinceLoad()
 }
 
 /* A whole number from 1, or 0 when text is anything else. */
-long parseFrameNumber(const char* text)
+static long parseFrameNumber(const char* text)
 {
     char* end = nullptr;
     errno = 0;
@@ -74,7 +72,7 @@ long parseFrameNumber(const char* text)
 }
 
 /* The main window's back buffer, bottom row last as PNG wants it. */
-bool writeShot(const char* path)
+static bool writeShot(const char* path)
 {
     int width = glutGet(GLUT_WINDOW_WIDTH);
     int height = glutGet(GLUT_WINDOW_HEIGHT);
@@ -101,7 +99,7 @@ bool writeShot(const char* path)
     return stbi_write_png(path, width, height, rgbBytes, image.data(), (int)rowBytes) != 0;
 }
 
-void takeShot()
+static void takeShot()
 {
     bool written = writeShot(shotPath);
     if (written)
@@ -114,7 +112,7 @@ void takeShot()
 
 /* Opened at the first frame, so that a process that merely passes the hook
    on to a GLUT program (env, a shell) leaves the file alone. */
-void logFrame()
+static void logFrame()
 {
     static bool tried = false;
     if (!tried) {
@@ -129,7 +127,7 @@ void logFrame()
     fflush(frameLog);
 }
 
-__attribute__((constructor)) void loadHook()
+static __attribute__((constructor)) void loadHook()
 {
     clock_gettime(CLOCK_MONOTONIC, &loadTime);
     realSwap = (SwapFunction)dlsym(RTLD_NEXT, "glutSwapBuffers");
@@ -152,14 +150,13 @@ __attribute__((constructor)) void loadHook()
     }
 }
 
-__attribute__((destructor)) void unloadHook()
+static __attribute__((destructor)) void unloadHook()
 {
     if (frameLog)
         fclose(frameLog);
     frameLog = nullptr;
 }
 
-}  // namespace
 
 /* Takes the place of GLUT's own; the real one is the next in line. */
 extern "C" void glutSwapBuffers(void)

@@ -1,0 +1,395 @@
+/*
+ * benchLimit: the least this renderer can spend on a demo's pixels.
+ *
+ *   benchLimit halvex|corvik|tremlin|fandor|pivmar
+ *
+ * A twin of one demo's display. It opens the same windows (the main window
+ * and the demo's sliders, made by tarv), runs the same 20 ms timer that
+ * re-arms itself and redisplays the main window, and draws the same frames
+ * with the same GL state and the same vertices. What it leaves out is the
+ * work a demo does per frame: every vertex of one whole animation period is
+ * computed once at start, with the demo's own formulas, into interleaved
+ * arrays, and each frame hands its array to glDrawArrays, one call per quad
+ * strip. State that never changes is set once; the marker sphere of the
+ * lighting demos is a display list. Each timer tick moves on to the next
+ * frame of the period, as each tick of a demo advances its time t.
+ *
+ * It prints one line, "arrays N bytes", so that whoever measures it can
+ * tell the precomputed frames apart from what drawing needs.
+ *
+ * The textured twins read "earth.raw" from the current directory, as the
+ * demos do.
+ */
+#include "platformGl.h"
+#include "tarv.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+/* The demos' value of pi, written to fifteen digits as they write it. */
+static const double pi = 3.14159265358979;
+
+static const int timerPeriod = 20; /* milliseconds between ticks */
+
+/* One animation period of frames, each the same number of quad strips. */
+struct Frames {
+    GLenum format;          /* layout of one vertex, for glInterleavedArrays */
+    int floatsPerVertex;
+    int strips;             /* quad strips per frame */
+    int stripVertices;      /* vertices per quad strip */
+    int count;              /* frames in one period */
+    std::vector<GLfloat> data;
+};
+
+static Frames frames;
+static int frameIndex = 0;
+static int window = 0;
+static GLuint markerList = 0; /* the lighting demos' marker sphere */
+
+static void addVertex(std::vector<GLfloat>& data, double a, double b, double c)
+{
+    data.push_back((GLfloat)a);
+    data.push_back((GLfloat)b);
+    data.push_back((GLfloat)c);
+}
+
+/* ------------------------------------------------ halvex and corvik */
+
+static const double meshStep = 0.1;   /* the mesh: 20 strips of 40 quads */
+static const int meshStrips = 20;
+static const int meshColumns = 40;
+static const double meshAmp = 0.4;
+static const double meshWl = 1.0;
+static const double meshDeltaTime = 0.02;
+/* The wave repeats every 2 / wl of t: 100 ticks of 0.02. */
+static const int meshPeriod = 100;
+/* halvex's own rule at the centre, where the slope has no direction. */
+static const double centreRadius = 1e-9;
+
+/* One vertex of the mesh as halvex sends it: the surface's unit normal, then the point. */
+static void addMeshVertex(std::vector<GLfloat>& data, double t, double x, double y, bool trueNormals)
+{
+    double r = sqrt(x * x + y * y);
+    double p = (t - r) * (meshWl * pi);
+    double z = meshAmp * sin(p);
+    if (trueNormals) {
+        if (r < centreRadius) {
+            addVertex(data, 0.0, 0.0, 1.0);
+        } else {
+            double nx = (cos(p) * (-meshAmp) * meshWl * pi * x) / r;
+            double ny = (cos(p) * (-meshAmp) * meshWl * pi * y) / r;
+            double length = sqrt(nx * nx + ny * ny + 1);
+            addVertex(data, -nx / length, -ny / length, 1 / length);
+        }
+    }
+    addVertex(data, x, y, z);
+}
+
+/* corvik's normals are all (0, 0, 1): the current normal, set once, serves them. */
+static void makeMeshFrames(bool trueNormals)
+{
+    frames.format = trueNormals ? GL_N3F_V3F : GL_V3F;
+    frames.floatsPerVertex = trueNormals ? 6 : 3;
+    frames.strips = meshStrips;
+    frames.stripVertices = 2 * (meshColumns + 1);
+    frames.count = meshPeriod;
+
+    double t = 0.0;
+    for (int frame = 0; frame < meshPeriod; frame++) {
+        for (int i = 0; i < meshStrips; i++) {
+            for (int j = 0; j <= meshColumns; j++) {
+                double x = meshStep * j - 2.0;
+                addMeshVertex(frames.data, t, x, 1.0 - meshStep * i, trueNormals);
+                addMeshVertex(frames.data, t, x, 1.0 - meshStep * i - meshStep, trueNormals);
+            }
+        }
+        t += meshDeltaTime;
+    }
+}
+
+static void meshSliderMoved(float) {}
+
+/* The lighting demos' light, materials, projection and camera, set once. */
+static void setUpLitScene(bool trueNormals)
+{
+    const GLfloat light_ambient[] = {0.0, 0.0, 0.0, 0.0};
+    const GLfloat light_diffuse[] = {0.5, 0.5, 0.5, 0.0};
+    const GLfloat light_specular[] = {0.5, 0.5, 0.5, 0.0};
+    const GLfloat global_ambient[] = {0.1, 0.1, 0.1, 0.0};
+    const GLfloat light_position[] = {0.0, 0.0, 10.0, 0.0};
+    const GLfloat mat_f_ambient[] = {0.24725, 0.2245, 0.0645, 1.0};
+    const GLfloat mat_f_diffuse[] = {0.34615, 0.3143, 0.0903, 1.0};
+    const GLfloat mat_f_specular[] = {0.797357, 0.723991, 0.208006, 1.0};
+    const GLfloat mat_f_shininess = 83.2;
+    const GLfloat mat_b_ambient[] = {0.135, 0.2225, 0.1575, 0.95};
+    const GLfloat mat_b_diffuse[] = {0.54, 0.89, 0.63, 0.95};
+    const GLfloat mat_b_specular[] = {0.316228, 0.316228, 0.316228, 0.95};
+    const GLfloat mat_b_shininess = 12.8;
+
+    glClearColor(1.0, 1.0, 1.0, 1.0);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, light_ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, light_specular);
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0);
+    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 1.0);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 1.0);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, mat_f_ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, mat_f_diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, mat_f_specular);
+    glMaterialfv(GL_FRONT, GL_SHININESS, &mat_f_shininess);
+    glMaterialfv(GL_BACK, GL_AMBIENT, mat_b_ambient);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, mat_b_diffuse);
+    glMaterialfv(GL_BACK, GL_SPECULAR, mat_b_specular);
+    glMaterialfv(GL_BACK, GL_SHININESS, &mat_b_shininess);
+    /* With the identity in force: the direction the demos' camera leaves unchanged. */
+    glLightfv(GL_LIGHT0, GL_POSITION, light_position);
+    if (!trueNormals)
+        glNormal3f(0.0, 0.0, 1.0);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1.0, 1.0, -1.0, 1.0, 2.0, 6.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    /* The unlit blue marker at the origin, with the demos' own calls. */
+    markerList = glGenLists(1);
+    glNewList(markerList, GL_COMPILE);
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(0.0, 0.0, 1.0);
+    glPushMatrix();
+    glTranslatef(0.0, 0.0, 0.0);
+    glutWireSphere(0.05, 8, 8);
+    glPopMatrix();
+    glPopAttrib();
+    glEndList();
+}
+
+/* ------------------------------------------------ tremlin, fandor, pivmar */
+
+static const double stripAmp = 0.4;
+static const double stripDeltaTime = 0.1;
+/* tremlin and fandor start t again from 0 past this: 63 ticks make a period. */
+static const double stripTimeLimit = 6.28318530717958;
+static const int stripPeriod = 63;
+
+static double planePhase(double t, double x, double) { return t + x * pi / 2.0; }
+static double circlePhase(double t, double x, double y) { return t - sqrt(x * x + y * y); }
+
+/* The strip's 4 x 2 unit squares: two quad strips, upper vertex of a column first. */
+static void makeStripFrames(double (*phase)(double t, double x, double y))
+{
+    frames.format = GL_T2F_V3F;
+    frames.floatsPerVertex = 5;
+    frames.strips = 2;
+    frames.stripVertices = 10;
+    frames.count = stripPeriod;
+
+    double t = 0.0;
+    for (int frame = 0; frame < stripPeriod; frame++) {
+        for (double top = 1.0; top >= 0.0; top -= 1.0) {
+            for (int x = -2; x <= 2; x++) {
+                for (double y = top; y >= top - 1.0; y -= 1.0) {
+                    frames.data.push_back((GLfloat)((x + 2.0) / 4.0));
+                    frames.data.push_back((GLfloat)((y + 1.0) / 2.0));
+                    addVertex(frames.data, x, y, stripAmp * sin(phase(t, x, y)));
+                }
+            }
+        }
+        t += stripDeltaTime;
+        if (t > stripTimeLimit)
+            t = 0.0;
+    }
+}
+
+static const int gridRows = 20;
+static const int gridColumns = 40;
+static const double gridStep = 0.1;
+static const double gridAmp = 0.2;
+static const double gridWl = 1.0;
+/* The wave repeats every 2 / wl of t: 20 ticks of 0.1. */
+static const int gridPeriod = 20;
+
+static double gridHeight(double t, double x, double y)
+{
+    return gridAmp * sin((t - sqrt(x * x + y * y)) * (gridWl * pi));
+}
+
+/* pivmar's grid of 20 x 40 squares, a quad strip per row from the top. */
+static void makeGridFrames()
+{
+    frames.format = GL_T2F_V3F;
+    frames.floatsPerVertex = 5;
+    frames.strips = gridRows;
+    frames.stripVertices = 2 * (gridColumns + 1);
+    frames.count = gridPeriod;
+
+    double t = 0.0;
+    for (int frame = 0; frame < gridPeriod; frame++) {
+        for (int i = 0; i < gridRows; i++) {
+            for (int j = 0; j <= gridColumns; j++) {
+                double x = j * gridStep - 2.0;
+                double upperY = 1 - i * gridStep;
+                double lowerY = upperY - gridStep;
+                frames.data.push_back((GLfloat)(j * 0.025));
+                frames.data.push_back((GLfloat)(1 - i * 0.05));
+                addVertex(frames.data, x, upperY, gridHeight(t, x, upperY));
+                frames.data.push_back((GLfloat)(j * 0.025));
+                frames.data.push_back((GLfloat)((1 - i * 0.05) - 0.05));
+                addVertex(frames.data, x, lowerY, gridHeight(t, x, lowerY));
+            }
+        }
+        t += stripDeltaTime;
+    }
+}
+
+/* The picture and its texture, as the textured demos make it; the copy read is let go. */
+static void setUpTexturedScene(GLfloat textureMode)
+{
+    const int width = 1024, height = 512;
+    std::vector<GLubyte> image((size_t)width * height * 3);
+    FILE* file = fopen("earth.raw", "rb");
+    if (file == NULL) {
+        printf("Unable to open file: %s\n", "earth.raw");
+        exit(1);
+    }
+    size_t bytesRead = fread(image.data(), 1, image.size(), file);
+    (void)bytesRead; /* what a short file leaves out stays black, as in the demos */
+    fclose(file);
+
+    glClearColor(0.0, 0.0, 0.0, 0.0);
+    glEnable(GL_DEPTH_TEST);
+
+    GLuint texName = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGenTextures(1, &texName);
+    glBindTexture(GL_TEXTURE_2D, texName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureMode);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-2.0, 2.0, -1.0, 1.0, 1.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+}
+
+static void textureSliderMoved(float) {}
+
+/* ------------------------------------------------ the windows and the frames */
+
+static bool lit = false;        /* the lighting demos' scene: lit mesh and marker */
+static int viewportLeft = 0;    /* the lighting demos leave the slider bands free */
+static int viewportTop = 0;
+
+static void drawFrame()
+{
+    const GLfloat* frame = frames.data.data() +
+        (size_t)frameIndex * frames.strips * frames.stripVertices * frames.floatsPerVertex;
+    glInterleavedArrays(frames.format, 0, frame);
+    for (int strip = 0; strip < frames.strips; strip++)
+        glDrawArrays(GL_QUAD_STRIP, strip * frames.stripVertices, frames.stripVertices);
+}
+
+static void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (lit) {
+        glEnable(GL_LIGHTING);
+        drawFrame();
+        glDisable(GL_LIGHTING);
+        glCallList(markerList);
+    } else {
+        drawFrame();
+    }
+    glutSwapBuffers();
+}
+
+static void reshape(int width, int height)
+{
+    glViewport(viewportLeft, 0, width - viewportLeft, height - viewportTop);
+    tarvReshape(width, height);
+}
+
+static void timer(int)
+{
+    frameIndex = (frameIndex + 1) % frames.count;
+    glutTimerFunc(timerPeriod, timer, 0);
+    glutSetWindow(window);
+    glutPostRedisplay();
+}
+
+/* The main window, its callbacks and the timer, as a demo's main makes them. */
+static void openWindow(int width, int height, int x, int y, const char* title)
+{
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    glutInitWindowPosition(x, y);
+    window = glutCreateWindow(title);
+    glutDisplayFunc(display);
+    glutReshapeFunc(reshape);
+    glutTimerFunc(timerPeriod, timer, 0);
+}
+
+static void openLightingTwin(bool trueNormals)
+{
+    const int band = 40; /* the two slider bands, left and top */
+    openWindow(620, 640, 150, 150, "Plomat 6 Demo");
+    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, meshSliderMoved);
+    tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, meshSliderMoved);
+    tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, meshSliderMoved);
+    tarvVerticalSlider(window, 20, 40, 20, -1, 0.5, meshSliderMoved);
+    lit = true;
+    viewportLeft = band;
+    viewportTop = band;
+    makeMeshFrames(trueNormals);
+    setUpLitScene(trueNormals);
+}
+
+static void openTexturedTwin(const char* title, GLfloat textureMode)
+{
+    openWindow(1000, 600, 200, 200, title);
+    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, textureSliderMoved);
+    tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, textureSliderMoved);
+    setUpTexturedScene(textureMode);
+}
+
+int main(int argc, char** argv)
+{
+    glutInit(&argc, argv);
+    const char* twin = argc == 2 ? argv[1] : "";
+    if (strcmp(twin, "halvex") == 0 || strcmp(twin, "corvik") == 0) {
+        openLightingTwin(strcmp(twin, "halvex") == 0);
+    } else if (strcmp(twin, "tremlin") == 0 || strcmp(twin, "fandor") == 0) {
+        bool tremlin = strcmp(twin, "tremlin") == 0;
+        openTexturedTwin(argv[0], tremlin ? GL_MODULATE : GL_DECAL);
+        makeStripFrames(tremlin ? planePhase : circlePhase);
+    } else if (strcmp(twin, "pivmar") == 0) {
+        openTexturedTwin(argv[0], GL_MODULATE);
+        makeGridFrames();
+    } else {
+        fprintf(stderr, "usage: benchLimit halvex|corvik|tremlin|fandor|pivmar\n");
+        return 2;
+    }
+    printf("arrays %zu bytes\n", frames.data.size() * sizeof(GLfloat));
+    fflush(stdout);
+    glutMainLoop();
+    return 0;
+}
