@@ -14,19 +14,19 @@
 #include "platformGl.h"
 
 /* The toolkit's fixed geometry, in pixels along the track. */
-static const int bevel = 3;           /* width of every bevel */
-static const int knobBelow = 20;      /* the knob starts this far below its position */
-static const int knobLength = 43;     /* ... and runs to 22 above it */
-static const int lowestKnob = knobBelow + bevel;                        /* 23 */
-static const int knobAbove = knobLength - knobBelow + bevel;            /* 26: highest is length - 26 */
-static const int travelLoss = lowestKnob + knobAbove;                   /* 49: travel is length - 49 */
-static const int hitReach = 20;       /* a press strictly within 20 of the knob grabs it */
+static const int bevel = 3;         /* width of every bevel */
+static const int knobBelow = 20;    /* the knob starts this far below its position */
+static const int knobLength = 43;   /* ... and ends 22 above it */
+static const int lowestKnob = knobBelow + bevel;              /* 23 */
+static const int knobAbove = knobLength - knobBelow + bevel;  /* 26: the highest is length - 26 */
+static const int travelLoss = lowestKnob + knobAbove;         /* 49: the travel is length - 49 */
+static const int hitReach = 20;     /* a press strictly within 20 of the knob grabs it */
 static const double pagesPerTrack = 25;  /* a page is length / 25 */
-static const int dragLow = 3;         /* a drag follows the pointer strictly between */
-static const int dragHigh = 6;        /*   3 and length - 6 */
-static const int gripInset = 5;       /* grip lines stop this far from the sides */
-static const int gripSpacing = 3;     /* between the grip's three engravings */
-static const int smallestSize = 1;    /* X refuses a window of no pixels */
+static const int dragLow = 3;       /* a drag follows the pointer strictly between */
+static const int dragHigh = 6;      /*   3 and length - 6 */
+static const int gripInset = 5;     /* grip lines stop this far from the sides */
+static const int gripSpacing = 3;   /* between the grip's three engravings */
+static const int smallestSize = 1;  /* X refuses a window of no pixels */
 
 /* Paging repeat: the first page follows the press, then a page every tick. */
 static const unsigned firstRepeatMs = 500;

@@ -44,6 +44,7 @@ const int knobAbove = 26;
 // Colours of the drawing, as the 8-bit framebuffer shows them.
 const Rgb sunkenFace{121, 77, 77};
 const Rgb raisedFace{147, 128, 128};
+const Rgb litFace{185, 166, 166};  // while the pointer hovers over the knob
 const Rgb background{26, 51, 77};  // the program's clear colour
 
 // Where a slider sits in a parent of the given size, and where its knob is.
@@ -101,7 +102,8 @@ void trackPoint(const Slider& s, const Placed& p, Rect parent, int t, int& x, in
 // A colour of the bevels: none of the faces, and drawn.
 bool bevelColour(Rgb c)
 {
-    return !near(c, sunkenFace, 3) && !near(c, raisedFace, 3) && c != Rgb{0, 0, 0} &&
+    return !near(c, sunkenFace, 3) && !near(c, raisedFace, 3) && !near(c, litFace, 3) &&
+           c != Rgb{0, 0, 0} &&
            !near(c, background) && c != unpainted;
 }
 
@@ -124,9 +126,9 @@ std::string problems(XServer& server, Rect parent, const Slider& s, const Placed
         out << "slider " << s.name << " at " << t << " of " << p.length << ": " << line[size_t(t)]
             << ", " << what << "\n";
     };
-    auto expect = [&](int from, int to, Rgb colour, const char* what) {
+    auto expect = [&](int from, int to, Rgb colour, Rgb orColour, const char* what) {
         for (int t = from; t <= to; ++t)
-            if (!near(line[size_t(t)], colour, 3))
+            if (!near(line[size_t(t)], colour, 3) && !near(line[size_t(t)], orColour, 3))
                 return report(t, what);
     };
     auto expectBevel = [&](int from, const char* what) {
@@ -147,10 +149,10 @@ std::string problems(XServer& server, Rect parent, const Slider& s, const Placed
     }
     int k = p.knob;
     expectBevel(0, "no bevel at the start");
-    expect(4, k - 22, sunkenFace, "not the groove");
-    expect(k - 16, k - 5, raisedFace, "not the knob");
-    expect(k + 6, k + 18, raisedFace, "not the knob");
-    expect(k + 24, p.length - 5, sunkenFace, "not the groove");
+    expect(4, k - 22, sunkenFace, sunkenFace, "not the groove");
+    expect(k - 16, k - 5, raisedFace, litFace, "not the knob");  // lit: the pointer was on it
+    expect(k + 6, k + 18, raisedFace, litFace, "not the knob");
+    expect(k + 24, p.length - 5, sunkenFace, sunkenFace, "not the groove");
     expectBevel(p.length - endBevel, "no bevel at the end");
     return out.str();
 }
