@@ -6,9 +6,9 @@
 #include "texture.h"
 
 /* Sets texturing with textureMode or, with the texture off, outlines for
- * both faces; then the whole-window viewport, a 2:1 frustum and the eye at
- * (0, 0, 2) looking at the origin, turned by angle2 about x and then by
- * angle1 about y. */
+ * both faces; then the whole-window viewport, a 2:1 frustum, the eye at
+ * (0, 0, 2) looking at the origin, and the surface turned by angle2 about its
+ * x axis and then by angle1 about the y axis. */
 void beginFrame(GLfloat textureMode)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
