@@ -50,8 +50,9 @@ void display();
 void drawMesh();
 
 /*
- * halvex.cpp or corvik.cpp: the unit normal of the mesh at the vertex (x, y),
- * which lies r from the mesh's centre where the wave has the phase p.
+ * halvex.cpp or corvik.cpp: the unit normal that the mesh gives the vertex
+ * (x, y), which lies r from the mesh's centre where the wave has the phase p:
+ * the surface's own in halvex, the flat plane's in corvik.
  */
 void meshNormal(double x, double y, double r, double p, double normal[3]);
 

@@ -34,8 +34,9 @@ static const unsigned repeatMs = 20;
 
 /*
  * Colours. Each constant has the type (float or double) that decides how its
- * sums round before they reach glColor3f. A bevel step i (0 outermost, 2 innermost) has the grey level
- * i / 15, raised by 0.15 on the bottom and right edges of a lit box:
+ * sums round before they reach glColor3f. A bevel step i (0 outermost,
+ * 2 innermost) has the grey level i / 15, raised by 0.15 on the bottom and
+ * right edges of a lit box:
  *
  *   dark colour   red g + 0.275, green and blue g + 0.2
  *   light colour  red 0.875 - g, green and blue 0.8 - g
@@ -93,7 +94,13 @@ static float _tarvKnobPercent(const TARVslider* slider)
 /* The knob position for a fraction, truncated, not clamped. */
 static int _tarvKnobPosition(const TARVslider* slider, double percent)
 {
-    return (int)(_tarvTravel(slider) * percent + lowestKnob + roundingSlack);
+    return (int)(_tarvTravel(slider) * percent + lowestKnob);
+}
+
+/* The knob position of the kept fraction, found again exactly. */
+static int _tarvKeptKnob(const TARVslider* slider)
+{
+    return (int)(_tarvTravel(slider) * slider->fraction + lowestKnob + roundingSlack);
 }
 
 /* Keeps the knob on its travel; a track with no travel parks it at the start. */
@@ -159,11 +166,10 @@ static void _tarvPlaceAxis(int position, int size, int positionExtent, int sizeE
 }
 
 /* Where the layout rules put a slider: positions in a parent width x height,
- * sizes in the parent's size as GLUT has it. Leaves the parent current. */
+ * sizes in the parent's size as GLUT has it. Called with the parent current. */
 static void _tarvPlace(const TARVslider* slider, int width, int height,
                        int* x, int* y, int* w, int* h)
 {
-    glutSetWindow(slider->parent);
     int parentWidth = glutGet(GLUT_WINDOW_WIDTH);
     int parentHeight = glutGet(GLUT_WINDOW_HEIGHT);
     _tarvPlaceAxis(slider->win_x, slider->win_w, width, parentWidth, x, w);
@@ -209,7 +215,8 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
      * sizes partly unpainted on start-up. */
     int subX, subY, w, h;
     glutSetWindow(parent);
-    _tarvPlace(slider, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), &subX, &subY, &w, &h);
+    _tarvPlace(slider, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+               &subX, &subY, &w, &h);
     slider->window = glutCreateSubWindow(parent, subX, subY, w, h);
 
     glutDisplayFunc(_tarvDisplay);
@@ -221,11 +228,13 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
     glDisable(GL_DEPTH_TEST);
 
     slider->length = _tarvTrackLength(slider, w, h);
-    slider->fraction = percent < 0 ? 0 : percent > 1 ? 1 : percent;
-    slider->knob = _tarvKnobPosition(slider, percent);
+    /* Kept clamped (and a NaN as 0): the knob never leaves its travel anyway. */
+    slider->fraction = !(percent >= 0) ? 0 : percent > 1 ? 1 : percent;
+    slider->knob = _tarvKnobPosition(slider, slider->fraction);
     _tarvConstrainKnob(slider);
 
-    /* Measuring a negative size leaves the parent current, as callers expect. */
+    /* Callers rely on this: a slider with a negative size along its track,
+     * which is measured from the parent, leaves the parent current. */
     if ((type == TARV_HORIZONTAL ? width : height) < 0)
         glutSetWindow(parent);
     return slider->window;
@@ -247,19 +256,25 @@ void tarvReshape(int width, int height)
 {
     for (TARVslider* slider = _tarvSliders; slider; slider = slider->next) {
         int x, y, w, h;
+        glutSetWindow(slider->parent);
         _tarvPlace(slider, width, height, &x, &y, &w, &h);
         glutSetWindow(slider->window);
         glutPositionWindow(x, y);
         glutReshapeWindow(w, h);
 
-        /* The knob goes where the kept fraction falls on the new track, so
-         * passes at one size never move it and a size comes back exactly. */
-        slider->length = _tarvTrackLength(slider, w, h);
-        slider->knob = _tarvKnobPosition(slider, slider->fraction);
-        _tarvConstrainKnob(slider);
+        /* On a new track the knob goes where the kept fraction falls, so a
+         * size that comes back brings the knob back; on the same track it
+         * stays exactly where it is. */
+        int length = _tarvTrackLength(slider, w, h);
+        if (length != slider->length) {
+            slider->length = length;
+            slider->knob = _tarvKeptKnob(slider);
+            _tarvConstrainKnob(slider);
+        }
 
         _tarvPixelProjection(w, h);
-        /* GLUT does not redraw a sub-window that it moves or resizes. */
+        /* Without this request freeglut left moved and resized sliders
+         * showing stale or half-painted until the pointer passed over them. */
         glutPostWindowRedisplay(slider->window);
     }
 }
@@ -340,14 +355,16 @@ static void _tarvDisplay()
     glClear(GL_COLOR_BUFFER_BIT);
     if (slider->type == TARV_HORIZONTAL) {
         _tarvEmboss(0, 0, 0, 0, slider->length, slider->win_h);
-        _tarvEmboss(1, slider->lit, slider->knob - knobBelow, bevel, knobLength, slider->win_h - 2 * bevel);
+        _tarvEmboss(1, slider->lit, slider->knob - knobBelow, bevel,
+                    knobLength, slider->win_h - 2 * bevel);
         glColor3f(gripLightRed, gripLightGreen, gripLightGreen);
         _tarvGrip(slider, -2);
         glColor3f(gripDarkRed, gripDarkGreen, gripDarkGreen);
         _tarvGrip(slider, -3);
     } else {
         _tarvEmboss(0, 0, 0, 0, slider->win_w, slider->length);
-        _tarvEmboss(1, slider->lit, bevel, slider->knob - knobBelow, slider->win_w - 2 * bevel, knobLength);
+        _tarvEmboss(1, slider->lit, bevel, slider->knob - knobBelow,
+                    slider->win_w - 2 * bevel, knobLength);
         glColor3f(gripDarkRed, gripDarkGreen, gripDarkGreen);
         _tarvGrip(slider, -2);
         glColor3f(gripLightRed, gripLightGreen, gripLightGreen);

@@ -151,6 +151,9 @@ TEST_F(TarvTest, CreationPlacesTheKnobAtItsFractionTruncated)
         {1.0f, 174, 1.0f},
         {1.5f, 174, 1.0f},
         {-0.5f, 23, 0.0f},
+        {1e30f, 174, 1.0f},                 // far past the end: no overflow
+        {std::nanf(""), 23, 0.0f},          // no fraction at all: the start
+        {float(1.0 / 151), 23, 0.0f},       // 151 * percent falls just short of 1
     };
     for (const auto& c : cases) {
         restart();
