@@ -28,3 +28,20 @@ foreach(program ${reliabilityLightingPrograms} ${reliabilityTexturePrograms})
     target_compile_definitions(${program}Storm PRIVATE STORM_SANITIZED)
   endif()
 endforeach()
+
+# The soak: every program under random real input and resizes, in parallel as
+# five tests of their own. Locally, for ten minutes each:
+#   PLOMAT_SOAK_SECONDS=600 <build>/tests/soakE2e   (one program: --gtest_filter=*/pivmar)
+plomat_e2e_test(soakE2e e2e/soakE2e.cpp)
+target_compile_definitions(soakE2e PRIVATE
+    HALVEX_PATH="$<TARGET_FILE:halvex>" CORVIK_PATH="$<TARGET_FILE:corvik>"
+    TREMLIN_PATH="$<TARGET_FILE:tremlin>" FANDOR_PATH="$<TARGET_FILE:fandor>"
+    PIVMAR_PATH="$<TARGET_FILE:pivmar>" TEXTURE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+add_dependencies(soakE2e halvex corvik tremlin fandor pivmar)
+
+# Broken pictures: every textured demo beside every kind of bad earth.raw.
+plomat_e2e_test(badImageE2e e2e/badImageE2e.cpp)
+target_compile_definitions(badImageE2e PRIVATE
+    TREMLIN_PATH="$<TARGET_FILE:tremlin>" FANDOR_PATH="$<TARGET_FILE:fandor>"
+    PIVMAR_PATH="$<TARGET_FILE:pivmar>")
+add_dependencies(badImageE2e tremlin fandor pivmar)

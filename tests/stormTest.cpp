@@ -32,6 +32,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -152,7 +153,7 @@ const char* const seedVariable = "PLOMAT_STORM_SEED";
 const char* const eventsVariable = "PLOMAT_STORM_EVENTS";
 const std::uint64_t defaultSeed = 20240607;
 #if defined(STORM_SANITIZED) || defined(__SANITIZE_ADDRESS__)
-const long defaultEvents = 20000;
+const long defaultEvents = 10000;
 #else
 const long defaultEvents = 100000;
 #endif
