@@ -1,5 +1,6 @@
 // halvex and corvik on a private X server: real keys and pointer events
 // through XTest, their output on a pty, their window's pixels.
+#include "../lightingHelp.h"
 #include "harness.h"
 
 #include <algorithm>
@@ -204,26 +205,7 @@ void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
 TEST_P(Lighting, OpensItsWindowPrintsItsHelpAndTheFirstReshape)
 {
     EXPECT_EQ(frame, (Rect{150, 150, windowWidth, windowHeight}));
-    const std::string help =
-        "\nTamsel Plomat 6 Demo:\n"
-        "Light location is given in rectangular coordinates.\n"
-        "   Top slider determines the x-coordinate of the light location.\n"
-        "   Left slider determines the y-coordinate of the light location.\n"
-        "The 'e' and 'E' keys display light location in rectangular coordinates.\n"
-        "\n"
-        "The \"spot light\" point is denoted in the scene by a small blue sphere.\n"
-        "   The 'x' and 'X' keys change the \"spot light\" point's x-coordinate.\n"
-        "   The 'y' and 'Y' keys change the \"spot light\" point's y-coordinate.\n"
-        "   The 'z' and 'Z' keys change the \"spot light\" point's z-coordinate.\n"
-        "The 'c' and 'C' keys display \"spot light\" point's coordinates.\n"
-        "\n"
-        "Use 'l' and 'L' keys to turn off and on the light.\n"
-        "Use 'p' and 'P' keys to turn on and off the polygon fill.\n"
-        "Use 's' and 'S' keys to stop and start the animation.\n"
-        "Use 'f' and 'F' keys to make the animation faster and slower.\n"
-        "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n"
-        "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n"
-        "\n\n";
+    const std::string help = lightingHelp;
     EXPECT_EQ(program.output().substr(0, help.size()), help);
     EXPECT_EQ(program.output().substr(help.size()), "We got a \"reshape(620, 640)\" event\n");
 }

@@ -9,6 +9,7 @@
 //
 // PLOMAT_SOAK_SEED picks the input (the timing of a real run cannot be
 // replayed, but its choices can). Each run prints its figures on one line.
+#include "../dice.h"
 #include "harness.h"
 
 #include <algorithm>
@@ -108,26 +109,6 @@ std::uint64_t soakSeed()
     return text && *text ? std::strtoull(text, nullptr, 0) : defaultSeed;
 }
 
-// splitmix64, as in the storm.
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : state_(seed) {}
-    int between(int low, int high)
-    {
-        return low + int(next() % std::uint64_t(std::int64_t(high) - low + 1));
-    }
-    bool chance(int percent) { return between(1, 100) <= percent; }
-
-private:
-    std::uint64_t state_;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
 
 // The resident size of a process in kB, from /proc; 0 when it is gone.
 long residentKb(int pid)
