@@ -8,7 +8,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$top/scripts/packages.sh"
 
-installPackages $buildPackages googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev xdotool
+installPackages $buildPackages googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev xdotool libbenchmark-dev
 
 jobs=$(nproc)
 plain="$top/build/test"

@@ -22,95 +22,24 @@
  */
 #include "platformGl.h"
 #include "tarv.h"
+#include "twinFrames.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-/* The demos' value of pi, written to fifteen digits as they write it. */
-static const double pi = 3.14159265358979;
-
 static const int timerPeriod = 20; /* milliseconds between ticks */
-
-/* One animation period of frames, each the same number of quad strips. */
-struct Frames {
-    GLenum format;          /* layout of one vertex, for glInterleavedArrays */
-    int floatsPerVertex;
-    int strips;             /* quad strips per frame */
-    int stripVertices;      /* vertices per quad strip */
-    int count;              /* frames in one period */
-    std::vector<GLfloat> data;
-};
 
 static Frames frames;
 static int frameIndex = 0;
 static int window = 0;
 static GLuint markerList = 0; /* the lighting demos' marker sphere */
 
-static void addVertex(std::vector<GLfloat>& data, double a, double b, double c)
-{
-    data.push_back((GLfloat)a);
-    data.push_back((GLfloat)b);
-    data.push_back((GLfloat)c);
-}
+/* The sliders are there for their windows; nothing moves them while measuring. */
+static void sliderMoved(float) {}
 
 /* ------------------------------------------------ halvex and corvik */
-
-static const double meshStep = 0.1;   /* the mesh: 20 strips of 40 quads */
-static const int meshStrips = 20;
-static const int meshColumns = 40;
-static const double meshAmp = 0.4;
-static const double meshWl = 1.0;
-static const double meshDeltaTime = 0.02;
-/* The wave repeats every 2 / wl of t: 100 ticks of 0.02. */
-static const int meshPeriod = 100;
-/* halvex's own rule at the centre, where the slope has no direction. */
-static const double centreRadius = 1e-9;
-
-/* One vertex of the mesh as halvex sends it: the surface's unit normal, then the point. */
-static void addMeshVertex(std::vector<GLfloat>& data, double t, double x, double y, bool trueNormals)
-{
-    double r = sqrt(x * x + y * y);
-    double p = (t - r) * (meshWl * pi);
-    double z = meshAmp * sin(p);
-    if (trueNormals) {
-        if (r < centreRadius) {
-            addVertex(data, 0.0, 0.0, 1.0);
-        } else {
-            double nx = (cos(p) * (-meshAmp) * meshWl * pi * x) / r;
-            double ny = (cos(p) * (-meshAmp) * meshWl * pi * y) / r;
-            double length = sqrt(nx * nx + ny * ny + 1);
-            addVertex(data, -nx / length, -ny / length, 1 / length);
-        }
-    }
-    addVertex(data, x, y, z);
-}
-
-/* corvik's normals are all (0, 0, 1): the current normal, set once, serves them. */
-static void makeMeshFrames(bool trueNormals)
-{
-    frames.format = trueNormals ? GL_N3F_V3F : GL_V3F;
-    frames.floatsPerVertex = trueNormals ? 6 : 3;
-    frames.strips = meshStrips;
-    frames.stripVertices = 2 * (meshColumns + 1);
-    frames.count = meshPeriod;
-
-    double t = 0.0;
-    for (int frame = 0; frame < meshPeriod; frame++) {
-        for (int i = 0; i < meshStrips; i++) {
-            for (int j = 0; j <= meshColumns; j++) {
-                double x = meshStep * j - 2.0;
-                addMeshVertex(frames.data, t, x, 1.0 - meshStep * i, trueNormals);
-                addMeshVertex(frames.data, t, x, 1.0 - meshStep * i - meshStep, trueNormals);
-            }
-        }
-        t += meshDeltaTime;
-    }
-}
-
-static void meshSliderMoved(float) {}
 
 /* The lighting demos' light, materials, projection and camera, set once. */
 static void setUpLitScene(bool trueNormals)
@@ -178,82 +107,6 @@ static void setUpLitScene(bool trueNormals)
 
 /* ------------------------------------------------ tremlin, fandor, pivmar */
 
-static const double stripAmp = 0.4;
-static const double stripDeltaTime = 0.1;
-/* tremlin and fandor start t again from 0 past this: 63 ticks make a period. */
-static const double stripTimeLimit = 6.28318530717958;
-static const int stripPeriod = 63;
-
-static double planePhase(double t, double x, double) { return t + x * pi / 2.0; }
-static double circlePhase(double t, double x, double y) { return t - sqrt(x * x + y * y); }
-
-/* The strip's 4 x 2 unit squares: two quad strips, upper vertex of a column first. */
-static void makeStripFrames(double (*phase)(double t, double x, double y))
-{
-    frames.format = GL_T2F_V3F;
-    frames.floatsPerVertex = 5;
-    frames.strips = 2;
-    frames.stripVertices = 10;
-    frames.count = stripPeriod;
-
-    double t = 0.0;
-    for (int frame = 0; frame < stripPeriod; frame++) {
-        for (double top = 1.0; top >= 0.0; top -= 1.0) {
-            for (int x = -2; x <= 2; x++) {
-                for (double y = top; y >= top - 1.0; y -= 1.0) {
-                    frames.data.push_back((GLfloat)((x + 2.0) / 4.0));
-                    frames.data.push_back((GLfloat)((y + 1.0) / 2.0));
-                    addVertex(frames.data, x, y, stripAmp * sin(phase(t, x, y)));
-                }
-            }
-        }
-        t += stripDeltaTime;
-        if (t > stripTimeLimit)
-            t = 0.0;
-    }
-}
-
-static const int gridRows = 20;
-static const int gridColumns = 40;
-static const double gridStep = 0.1;
-static const double gridAmp = 0.2;
-static const double gridWl = 1.0;
-/* The wave repeats every 2 / wl of t: 20 ticks of 0.1. */
-static const int gridPeriod = 20;
-
-static double gridHeight(double t, double x, double y)
-{
-    return gridAmp * sin((t - sqrt(x * x + y * y)) * (gridWl * pi));
-}
-
-/* pivmar's grid of 20 x 40 squares, a quad strip per row from the top. */
-static void makeGridFrames()
-{
-    frames.format = GL_T2F_V3F;
-    frames.floatsPerVertex = 5;
-    frames.strips = gridRows;
-    frames.stripVertices = 2 * (gridColumns + 1);
-    frames.count = gridPeriod;
-
-    double t = 0.0;
-    for (int frame = 0; frame < gridPeriod; frame++) {
-        for (int i = 0; i < gridRows; i++) {
-            for (int j = 0; j <= gridColumns; j++) {
-                double x = j * gridStep - 2.0;
-                double upperY = 1 - i * gridStep;
-                double lowerY = upperY - gridStep;
-                frames.data.push_back((GLfloat)(j * 0.025));
-                frames.data.push_back((GLfloat)(1 - i * 0.05));
-                addVertex(frames.data, x, upperY, gridHeight(t, x, upperY));
-                frames.data.push_back((GLfloat)(j * 0.025));
-                frames.data.push_back((GLfloat)((1 - i * 0.05) - 0.05));
-                addVertex(frames.data, x, lowerY, gridHeight(t, x, lowerY));
-            }
-        }
-        t += stripDeltaTime;
-    }
-}
-
 /* The picture and its texture, as the textured demos make it; the copy read is let go. */
 static void setUpTexturedScene(GLfloat textureMode)
 {
@@ -291,8 +144,6 @@ static void setUpTexturedScene(GLfloat textureMode)
     gluLookAt(0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
-static void textureSliderMoved(float) {}
-
 /* ------------------------------------------------ the windows and the frames */
 
 static bool lit = false;        /* the lighting demos' scene: lit mesh and marker */
@@ -301,8 +152,7 @@ static int viewportTop = 0;
 
 static void drawFrame()
 {
-    const GLfloat* frame = frames.data.data() +
-        (size_t)frameIndex * frames.strips * frames.stripVertices * frames.floatsPerVertex;
+    const GLfloat* frame = frames.data.data() + (size_t)frameIndex * frames.floatsPerFrame();
     glInterleavedArrays(frames.format, 0, frame);
     for (int strip = 0; strip < frames.strips; strip++)
         glDrawArrays(GL_QUAD_STRIP, strip * frames.stripVertices, frames.stripVertices);
@@ -352,22 +202,21 @@ static void openLightingTwin(bool trueNormals)
 {
     const int band = 40; /* the two slider bands, left and top */
     openWindow(620, 640, 150, 150, "Plomat 6 Demo");
-    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, meshSliderMoved);
-    tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, meshSliderMoved);
-    tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, meshSliderMoved);
-    tarvVerticalSlider(window, 20, 40, 20, -1, 0.5, meshSliderMoved);
+    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, sliderMoved);
+    tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, sliderMoved);
+    tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, sliderMoved);
+    tarvVerticalSlider(window, 20, 40, 20, -1, 0.5, sliderMoved);
     lit = true;
     viewportLeft = band;
     viewportTop = band;
-    makeMeshFrames(trueNormals);
     setUpLitScene(trueNormals);
 }
 
 static void openTexturedTwin(const char* title, GLfloat textureMode)
 {
     openWindow(1000, 600, 200, 200, title);
-    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, textureSliderMoved);
-    tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, textureSliderMoved);
+    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, sliderMoved);
+    tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, sliderMoved);
     setUpTexturedScene(textureMode);
 }
 
@@ -375,19 +224,15 @@ int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
     const char* twin = argc == 2 ? argv[1] : "";
-    if (strcmp(twin, "halvex") == 0 || strcmp(twin, "corvik") == 0) {
-        openLightingTwin(strcmp(twin, "halvex") == 0);
-    } else if (strcmp(twin, "tremlin") == 0 || strcmp(twin, "fandor") == 0) {
-        bool tremlin = strcmp(twin, "tremlin") == 0;
-        openTexturedTwin(argv[0], tremlin ? GL_MODULATE : GL_DECAL);
-        makeStripFrames(tremlin ? planePhase : circlePhase);
-    } else if (strcmp(twin, "pivmar") == 0) {
-        openTexturedTwin(argv[0], GL_MODULATE);
-        makeGridFrames();
-    } else {
+    frames = twinFrames(twin);
+    if (frames.count == 0) {
         fprintf(stderr, "usage: benchLimit halvex|corvik|tremlin|fandor|pivmar\n");
         return 2;
     }
+    if (strcmp(twin, "halvex") == 0 || strcmp(twin, "corvik") == 0)
+        openLightingTwin(strcmp(twin, "halvex") == 0);
+    else
+        openTexturedTwin(argv[0], strcmp(twin, "fandor") == 0 ? GL_DECAL : GL_MODULATE);
     printf("arrays %zu bytes\n", frames.data.size() * sizeof(GLfloat));
     fflush(stdout);
     glutMainLoop();
