@@ -20,7 +20,10 @@ fi
 
 installPackages $buildPackages
 build="$top/build/run"
-cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF >/dev/null
+# Quiet unless it fails: the optional tools' warnings do not concern a demo.
+mkdir -p "$build"
+cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target "$program"
 
 if [ -z "${DISPLAY:-}" ]; then
