@@ -57,12 +57,19 @@ const char* const seedVariable = "PLOMAT_SOAK_SEED";
 const int defaultSeconds = 30;
 const std::uint64_t defaultSeed = 20240607;
 
-// Resident memory, measured every few seconds in the same state. It grows
-// for minutes in the libraries (Mesa's buffers and the holes they leave in
-// the heap, Xlib's pool of queued events) and wobbles by a few MB, so it is
-// not asked to stay flat: in the last third of the run its median may lie
-// this much above the median of the middle third, no more.
-const long rssGrowthToleranceKb = 4 * 1024;
+// Resident memory, measured every few seconds in the same state: in the last
+// third of the run its median may lie this much above the median of the
+// middle third, no more.
+const long rssGrowthToleranceKb = 1024;
+
+// glibc raises its mmap threshold each time a large block is freed, so after
+// the first resizes Mesa's window-sized buffers come from the heap, and the
+// holes they leave make the resident size climb with every new window size,
+// leak or none (7 to 13 MB in ten minutes). A fixed threshold keeps those
+// buffers mapped and returned whole, so the resident size shows what the
+// program holds.
+const char* const mmapThresholdVariable = "MALLOC_MMAP_THRESHOLD_";
+const char* const mmapThreshold = "131072";
 // The figures also show what it had in its first seconds.
 const int firstSeconds = 10;
 
@@ -421,6 +428,7 @@ TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
     const std::uint64_t seed = soakSeed();
     SCOPED_TRACE(std::string(seedVariable) + "=" + std::to_string(seed));
 
+    setenv(mmapThresholdVariable, mmapThreshold, 0);  // inherited by the program
     XServer server;
     Soak soak(server, demo, seed);
     ASSERT_TRUE(soak.started()) << tail(soak.program().output());
