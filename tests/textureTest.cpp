@@ -367,7 +367,9 @@ TEST_F(DemoTest, LoaderTakesWhatTheFileHoldsAndLeavesTheRestBlack)
     }
 }
 
-TEST_F(DemoTest, LoaderEndsWithStatusOneWithoutTheFile)
+// The loader ends the program with its message and status 1. Its message goes
+// to standard output, which the death test cannot read: it is sent to stderr.
+void expectLoaderGivesUp()
 {
     fflush(stdout);
     EXPECT_EXIT(
@@ -377,6 +379,11 @@ TEST_F(DemoTest, LoaderEndsWithStatusOneWithoutTheFile)
             readRawImage();
         },
         testing::ExitedWithCode(1), "^Unable to open file: earth\\.raw\n$");
+}
+
+TEST_F(DemoTest, LoaderEndsWithStatusOneWithoutTheFile)
+{
+    expectLoaderGivesUp();
 }
 
 // Only the current directory counts: a picture one level up is not found.
@@ -385,14 +392,7 @@ TEST_F(DemoTest, LoaderLooksOnlyInTheCurrentDirectory)
     writeFile("earth.raw", 3);
     ASSERT_EQ(mkdir("below", 0755), 0);
     ASSERT_EQ(chdir("below"), 0);
-    fflush(stdout);
-    EXPECT_EXIT(
-        {
-            fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            readRawImage();
-        },
-        testing::ExitedWithCode(1), "^Unable to open file: earth\\.raw\n$");
+    expectLoaderGivesUp();
 }
 
 TEST_F(DemoTest, LoaderTreatsAFileItMayNotReadAsMissing)
@@ -400,14 +400,7 @@ TEST_F(DemoTest, LoaderTreatsAFileItMayNotReadAsMissing)
     if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
     writeFile("earth.raw", 300);
     ASSERT_EQ(chmod("earth.raw", 0), 0);
-    fflush(stdout);
-    EXPECT_EXIT(
-        {
-            fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            readRawImage();
-        },
-        testing::ExitedWithCode(1), "^Unable to open file: earth\\.raw\n$");
+    expectLoaderGivesUp();
 }
 
 // ------------------------------------------------------------------ keyboard
