@@ -96,7 +96,8 @@ static void timer(int)
 
 static void usage()
 {
-    fprintf(stderr, "usage: benchFloor [--sliders 2|4] [--size WxH] [--position X,Y] [--title TEXT]\n");
+    fprintf(stderr,
+            "usage: benchFloor [--sliders 2|4] [--size WxH] [--position X,Y] [--title TEXT]\n");
     exit(2);
 }
 
@@ -146,9 +147,9 @@ int main(int argc, char** argv)
     /* Created at their size for the initial window; reshape keeps them in place. */
     for (int i = 0; i < subWindowCount; i++) {
         const Place& place = places[i];
-        subWindows[i] = glutCreateSubWindow(window, place.x, place.y,
-                                            extent(place.x, place.width, windowWidth),
-                                            extent(place.y, place.height, windowHeight));
+        subWindows[i] =
+            glutCreateSubWindow(window, place.x, place.y, extent(place.x, place.width, windowWidth),
+                                extent(place.y, place.height, windowHeight));
         glutDisplayFunc(subWindowDisplay);
     }
     glutSetWindow(window);

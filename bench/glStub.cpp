@@ -33,16 +33,34 @@ int newWindow(int width, int height)
 }  // namespace
 
 /* GLUT: windows and the current window. */
-void glutInit(int*, char**) {}
-void glutInitDisplayMode(unsigned int) {}
-void glutInitWindowSize(int width, int height) { initialSize = {width, height}; }
-void glutInitWindowPosition(int, int) {}
-int glutCreateWindow(const char*) { return newWindow(initialSize.width, initialSize.height); }
-int glutCreateSubWindow(int, int, int, int width, int height) { return newWindow(width, height); }
-int glutGetWindow() { return currentWindow; }
-void glutSetWindow(int window) { currentWindow = window; }
-void glutPositionWindow(int, int) {}
-void glutReshapeWindow(int width, int height) { windows[currentWindow] = {width, height}; }
+void glutInit(int*, char**) { }
+void glutInitDisplayMode(unsigned int) { }
+void glutInitWindowSize(int width, int height)
+{
+    initialSize = {width, height};
+}
+void glutInitWindowPosition(int, int) { }
+int glutCreateWindow(const char*)
+{
+    return newWindow(initialSize.width, initialSize.height);
+}
+int glutCreateSubWindow(int, int, int, int width, int height)
+{
+    return newWindow(width, height);
+}
+int glutGetWindow()
+{
+    return currentWindow;
+}
+void glutSetWindow(int window)
+{
+    currentWindow = window;
+}
+void glutPositionWindow(int, int) { }
+void glutReshapeWindow(int width, int height)
+{
+    windows[currentWindow] = {width, height};
+}
 
 int glutGet(GLenum query)
 {
@@ -54,52 +72,55 @@ int glutGet(GLenum query)
 }
 
 /* GLUT: callbacks, redisplays, the loop. */
-void glutDisplayFunc(void (*)()) {}
-void glutReshapeFunc(void (*)(int, int)) {}
-void glutKeyboardFunc(void (*)(unsigned char, int, int)) {}
-void glutMouseFunc(void (*)(int, int, int, int)) {}
-void glutMotionFunc(void (*)(int, int)) {}
-void glutPassiveMotionFunc(void (*)(int, int)) {}
-void glutTimerFunc(unsigned int, void (*)(int), int) {}
-void glutPostRedisplay() {}
-void glutPostWindowRedisplay(int) {}
-void glutSwapBuffers() {}
-void glutMainLoop() {}
-void glutWireSphere(double, GLint, GLint) {}
+void glutDisplayFunc(void (*)()) { }
+void glutReshapeFunc(void (*)(int, int)) { }
+void glutKeyboardFunc(void (*)(unsigned char, int, int)) { }
+void glutMouseFunc(void (*)(int, int, int, int)) { }
+void glutMotionFunc(void (*)(int, int)) { }
+void glutPassiveMotionFunc(void (*)(int, int)) { }
+void glutTimerFunc(unsigned int, void (*)(int), int) { }
+void glutPostRedisplay() { }
+void glutPostWindowRedisplay(int) { }
+void glutSwapBuffers() { }
+void glutMainLoop() { }
+void glutWireSphere(double, GLint, GLint) { }
 
 /* GLU */
-void gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void gluOrtho2D(GLdouble, GLdouble, GLdouble, GLdouble) {}
+void gluLookAt(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
+               GLdouble)
+{
+}
+void gluOrtho2D(GLdouble, GLdouble, GLdouble, GLdouble) { }
 
 /* GL: state */
-void glClear(GLbitfield) {}
-void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) {}
-void glEnable(GLenum) {}
-void glDisable(GLenum) {}
-void glShadeModel(GLenum) {}
-void glPolygonMode(GLenum, GLenum) {}
-void glPixelStorei(GLenum, GLint) {}
-void glViewport(GLint, GLint, GLsizei, GLsizei) {}
-void glFlush() {}
-void glPushAttrib(GLbitfield) {}
-void glPopAttrib() {}
+void glClear(GLbitfield) { }
+void glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) { }
+void glEnable(GLenum) { }
+void glDisable(GLenum) { }
+void glShadeModel(GLenum) { }
+void glPolygonMode(GLenum, GLenum) { }
+void glPixelStorei(GLenum, GLint) { }
+void glViewport(GLint, GLint, GLsizei, GLsizei) { }
+void glFlush() { }
+void glPushAttrib(GLbitfield) { }
+void glPopAttrib() { }
 
 /* GL: matrices */
-void glMatrixMode(GLenum) {}
-void glLoadIdentity() {}
-void glPushMatrix() {}
-void glPopMatrix() {}
-void glFrustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void glOrtho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {}
-void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
-void glTranslatef(GLfloat, GLfloat, GLfloat) {}
+void glMatrixMode(GLenum) { }
+void glLoadIdentity() { }
+void glPushMatrix() { }
+void glPopMatrix() { }
+void glFrustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) { }
+void glOrtho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) { }
+void glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) { }
+void glTranslatef(GLfloat, GLfloat, GLfloat) { }
 
 /* GL: lighting */
-void glLightf(GLenum, GLenum, GLfloat) {}
-void glLightfv(GLenum, GLenum, const GLfloat*) {}
-void glLightModeli(GLenum, GLint) {}
-void glLightModelfv(GLenum, const GLfloat*) {}
-void glMaterialfv(GLenum, GLenum, const GLfloat*) {}
+void glLightf(GLenum, GLenum, GLfloat) { }
+void glLightfv(GLenum, GLenum, const GLfloat*) { }
+void glLightModeli(GLenum, GLint) { }
+void glLightModelfv(GLenum, const GLfloat*) { }
+void glMaterialfv(GLenum, GLenum, const GLfloat*) { }
 
 /* GL: textures */
 void glGenTextures(GLsizei n, GLuint* textures)
@@ -107,17 +128,17 @@ void glGenTextures(GLsizei n, GLuint* textures)
     for (GLsizei i = 0; i < n; i++)
         textures[i] = i + 1;
 }
-void glBindTexture(GLenum, GLuint) {}
-void glTexParameteri(GLenum, GLenum, GLint) {}
-void glTexEnvf(GLenum, GLenum, GLfloat) {}
-void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {}
+void glBindTexture(GLenum, GLuint) { }
+void glTexParameteri(GLenum, GLenum, GLint) { }
+void glTexEnvf(GLenum, GLenum, GLfloat) { }
+void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) { }
 
 /* GL: drawing */
-void glBegin(GLenum) {}
-void glEnd() {}
-void glVertex2f(GLfloat, GLfloat) {}
-void glVertex3f(GLfloat, GLfloat, GLfloat) {}
-void glNormal3f(GLfloat, GLfloat, GLfloat) {}
-void glTexCoord2f(GLfloat, GLfloat) {}
-void glColor3f(GLfloat, GLfloat, GLfloat) {}
-void glRectf(GLfloat, GLfloat, GLfloat, GLfloat) {}
+void glBegin(GLenum) { }
+void glEnd() { }
+void glVertex2f(GLfloat, GLfloat) { }
+void glVertex3f(GLfloat, GLfloat, GLfloat) { }
+void glNormal3f(GLfloat, GLfloat, GLfloat) { }
+void glTexCoord2f(GLfloat, GLfloat) { }
+void glColor3f(GLfloat, GLfloat, GLfloat) { }
+void glRectf(GLfloat, GLfloat, GLfloat, GLfloat) { }

@@ -37,7 +37,7 @@ static int window = 0;
 static GLuint markerList = 0; /* the lighting demos' marker sphere */
 
 /* The sliders are there for their windows; nothing moves them while measuring. */
-static void sliderMoved(float) {}
+static void sliderMoved(float) { }
 
 /* ------------------------------------------------ halvex and corvik */
 
@@ -132,7 +132,8 @@ static void setUpTexturedScene(GLfloat textureMode)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 image.data());
     glEnable(GL_TEXTURE_2D);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureMode);
 
@@ -146,8 +147,8 @@ static void setUpTexturedScene(GLfloat textureMode)
 
 /* ------------------------------------------------ the windows and the frames */
 
-static bool lit = false;        /* the lighting demos' scene: lit mesh and marker */
-static int viewportLeft = 0;    /* the lighting demos leave the slider bands free */
+static bool lit = false;     /* the lighting demos' scene: lit mesh and marker */
+static int viewportLeft = 0; /* the lighting demos leave the slider bands free */
 static int viewportTop = 0;
 
 static void drawFrame()

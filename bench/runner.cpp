@@ -70,10 +70,10 @@ namespace {
 struct Demo {
     std::string name;
     std::string path;
-    int sliders;          /* sub-windows of the main window */
-    int width, height;    /* the size and place main asks for */
+    int sliders;       /* sub-windows of the main window */
+    int width, height; /* the size and place main asks for */
     int x, y;
-    std::string title;    /* empty: the program's path, as the textured demos do */
+    std::string title; /* empty: the program's path, as the textured demos do */
 };
 
 const std::vector<Demo> demos = {
@@ -88,7 +88,7 @@ enum Kind { programKind, floorKind, limitKind, kindCount };
 const char* const kindNames[kindCount] = {"program", "floor", "limit"};
 
 struct Size {
-    int width = 0, height = 0;  /* 0: the program's own */
+    int width = 0, height = 0; /* 0: the program's own */
     std::string label() const
     {
         return width == 0 ? "default" : std::to_string(width) + "x" + std::to_string(height);
@@ -99,13 +99,13 @@ struct Figures {
     bool ok = false;
     std::string error;
     double fps = 0;
-    double cpuMs = 0;       /* per frame, all threads */
-    double mainMs = 0;      /* per frame, the main thread */
-    double userMs = 0;      /* per frame */
-    double systemMs = 0;    /* per frame */
+    double cpuMs = 0;    /* per frame, all threads */
+    double mainMs = 0;   /* per frame, the main thread */
+    double userMs = 0;   /* per frame */
+    double systemMs = 0; /* per frame */
     double firstFrameMs = 0;
     double peakRssMb = 0;
-    double arraysMb = 0;    /* the limit's precomputed frames */
+    double arraysMb = 0; /* the limit's precomputed frames */
     long frames = 0;
 };
 
@@ -136,8 +136,7 @@ void sleepFor(double seconds)
     timespec time;
     time.tv_sec = (time_t)seconds;
     time.tv_nsec = (long)((seconds - time.tv_sec) * 1e9);
-    while (nanosleep(&time, &time) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&time, &time) != 0 && errno == EINTR) { }
 }
 
 const double pollInterval = 0.001;
@@ -261,8 +260,8 @@ struct XServer {
             return false;
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         xvfb = startChild({XVFB_PATH, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                          screen, "-nolisten", "tcp", "-noreset"},
-                         "", {}, directory + "/xvfb.log", pipeFds[1]);
+                           screen, "-nolisten", "tcp", "-noreset"},
+                          "", {}, directory + "/xvfb.log", pipeFds[1]);
         close(pipeFds[1]);
 
         /* Xvfb writes its display number once it listens. */
@@ -319,17 +318,17 @@ struct XServer {
     bool hasSize(Window window, int width, int height)
     {
         XWindowAttributes attributes;
-        return XGetWindowAttributes(display, window, &attributes) &&
-               attributes.width == width && attributes.height == height;
+        return XGetWindowAttributes(display, window, &attributes) && attributes.width == width &&
+            attributes.height == height;
     }
 };
 
 /* ------------------------------------------------ one run */
 
 struct CpuTime {
-    double total = 0;   /* seconds, all threads */
-    double main = 0;    /* seconds, the main thread alone */
-    double user = 0;    /* seconds */
+    double total = 0; /* seconds, all threads */
+    double main = 0;  /* seconds, the main thread alone */
+    double user = 0;  /* seconds */
     double system = 0;
 };
 
@@ -393,7 +392,8 @@ struct FrameLog {
     {
         std::string text = readFile(path);
         size_t start = readUpTo;
-        for (size_t newline; (newline = text.find('\n', start)) != std::string::npos; start = newline + 1) {
+        for (size_t newline; (newline = text.find('\n', start)) != std::string::npos;
+             start = newline + 1) {
             long number = 0;
             double stamp = 0;
             if (sscanf(text.c_str() + start, "%ld %lf", &number, &stamp) == 2)
@@ -418,10 +418,15 @@ std::vector<std::string> commandOf(const Run& run)
     case programKind:
         return {demo.path};
     case floorKind:
-        return {FLOOR_PATH, "--sliders", std::to_string(demo.sliders),
-                "--size", std::to_string(demo.width) + "x" + std::to_string(demo.height),
-                "--position", std::to_string(demo.x) + "," + std::to_string(demo.y),
-                "--title", demo.title.empty() ? std::string(FLOOR_PATH) : demo.title};
+        return {FLOOR_PATH,
+                "--sliders",
+                std::to_string(demo.sliders),
+                "--size",
+                std::to_string(demo.width) + "x" + std::to_string(demo.height),
+                "--position",
+                std::to_string(demo.x) + "," + std::to_string(demo.y),
+                "--title",
+                demo.title.empty() ? std::string(FLOOR_PATH) : demo.title};
     default:
         return {LIMIT_PATH, demo.name};
     }
@@ -453,9 +458,10 @@ Figures measure(const Run& run)
     std::map<std::string, std::string> env = {
         {"DISPLAY", run.server.name},
         {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        {"LD_PRELOAD", run.kind == programKind && !run.options.programPreload.empty()
-                           ? run.options.programPreload + ":" + FRAME_HOOK_PATH
-                           : FRAME_HOOK_PATH},
+        {"LD_PRELOAD",
+         run.kind == programKind && !run.options.programPreload.empty()
+             ? run.options.programPreload + ":" + FRAME_HOOK_PATH
+             : FRAME_HOOK_PATH},
         {"PLOMAT_FRAME_LOG", log.path},
         {"PLOMAT_SHOT", ""},
     };
@@ -483,7 +489,8 @@ Figures measure(const Run& run)
 
     if (run.size.width != 0) {
         Window window = 0;
-        if (!waitFor([&] { return (window = run.server.shownWindow()) != 0; }, startTimeout, log, child))
+        if (!waitFor([&] { return (window = run.server.shownWindow()) != 0; }, startTimeout, log,
+                     child))
             return fail("no window to resize");
         XResizeWindow(run.server.display, window, run.size.width, run.size.height);
         XSync(run.server.display, False);
@@ -573,7 +580,10 @@ std::string format(const char* pattern, double a, double b = 0, double c = 0)
     return text;
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
 
 struct Row {
     std::string program, size;
@@ -586,22 +596,29 @@ void printTables(const std::vector<Row>& rows, const Options& options)
 {
     printf("\nMedians of %d round(s) of %g s each, after %g s of warm-up, on Xvfb %dx%d with "
            "LIBGL_ALWAYS_SOFTWARE=1.\n",
-           options.rounds, options.duration, options.warmup, options.screenWidth, options.screenHeight);
+           options.rounds, options.duration, options.warmup, options.screenWidth,
+           options.screenHeight);
     if (!options.programPreload.empty())
         printf("The programs ran with %s preloaded.\n", options.programPreload.c_str());
     printf("Each cell: program / floor / limit.\n\n");
 
-    printf("| program | size | frames per second | CPU ms per frame (all threads) | first frame ms | peak RSS MB |\n");
+    printf("| program | size | frames per second | CPU ms per frame (all threads) | first frame ms "
+           "| peak RSS MB |\n");
     printf("|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         const Figures* k = row.kinds;
         printf("| %s | %s | %s | %s | %s | %s |\n", row.program.c_str(), row.size.c_str(),
-               format("%.1f / %.1f / %.1f", k[programKind].fps, k[floorKind].fps, k[limitKind].fps).c_str(),
-               format("%.3f / %.3f / %.3f", k[programKind].cpuMs, k[floorKind].cpuMs, k[limitKind].cpuMs).c_str(),
+               format("%.1f / %.1f / %.1f", k[programKind].fps, k[floorKind].fps, k[limitKind].fps)
+                   .c_str(),
+               format("%.3f / %.3f / %.3f", k[programKind].cpuMs, k[floorKind].cpuMs,
+                      k[limitKind].cpuMs)
+                   .c_str(),
                format("%.0f / %.0f / %.0f", k[programKind].firstFrameMs, k[floorKind].firstFrameMs,
-                      k[limitKind].firstFrameMs).c_str(),
+                      k[limitKind].firstFrameMs)
+                   .c_str(),
                format("%.1f / %.1f / %.1f", k[programKind].peakRssMb, k[floorKind].peakRssMb,
-                      k[limitKind].peakRssMb).c_str());
+                      k[limitKind].peakRssMb)
+                   .c_str());
     }
 
     printf("\nCPU ms per frame: user + system (from ticks of 10 ms), and the main thread's part "
@@ -610,8 +627,10 @@ void printTables(const std::vector<Row>& rows, const Options& options)
     for (const Row& row : rows) {
         printf("| %s | %s", row.program.c_str(), row.size.c_str());
         for (const Figures& figures : row.kinds)
-            printf(" | %s", format("%.3f + %.3f; main %.3f", figures.userMs, figures.systemMs,
-                                   figures.mainMs).c_str());
+            printf(
+                " | %s",
+                format("%.3f + %.3f; main %.3f", figures.userMs, figures.systemMs, figures.mainMs)
+                    .c_str());
         printf(" |\n");
     }
 
@@ -624,12 +643,14 @@ void printTables(const std::vector<Row>& rows, const Options& options)
         const Figures* k = row.kinds;
         double fpsShare = k[programKind].fps / k[floorKind].fps;
         double cpuRatio = k[programKind].cpuMs / k[limitKind].cpuMs;
-        double rssOver = k[programKind].peakRssMb - (k[limitKind].peakRssMb - k[limitKind].arraysMb);
-        printf("| %s | %s | %.1f%% %s | %.2f (%.2f to %.2f) %s | %+.1f %s | %.0f ms %s |\n", row.program.c_str(),
-               row.size.c_str(), fpsShare * 100, verdict(fpsShare >= fpsShareOfFloor), cpuRatio,
-               row.lowestCpuRatio, row.highestCpuRatio,
-               verdict(cpuRatio <= cpuTimesLimit), rssOver, verdict(rssOver <= rssOverLimitMb),
-               k[programKind].firstFrameMs, verdict(k[programKind].firstFrameMs <= firstFrameMs));
+        double rssOver =
+            k[programKind].peakRssMb - (k[limitKind].peakRssMb - k[limitKind].arraysMb);
+        printf("| %s | %s | %.1f%% %s | %.2f (%.2f to %.2f) %s | %+.1f %s | %.0f ms %s |\n",
+               row.program.c_str(), row.size.c_str(), fpsShare * 100,
+               verdict(fpsShare >= fpsShareOfFloor), cpuRatio, row.lowestCpuRatio,
+               row.highestCpuRatio, verdict(cpuRatio <= cpuTimesLimit), rssOver,
+               verdict(rssOver <= rssOverLimitMb), k[programKind].firstFrameMs,
+               verdict(k[programKind].firstFrameMs <= firstFrameMs));
     }
 }
 
@@ -638,8 +659,10 @@ void printTables(const std::vector<Row>& rows, const Options& options)
 [[noreturn]] void usage()
 {
     fprintf(stderr,
-            "usage: benchRun [--programs halvex,corvik,tremlin,fandor,pivmar] [--sizes default,1920x1080]\n"
-            "                [--duration SECONDS] [--warmup SECONDS] [--rounds N] [--screen WxH] [--data DIR]\n"
+            "usage: benchRun [--programs halvex,corvik,tremlin,fandor,pivmar] [--sizes "
+            "default,1920x1080]\n"
+            "                [--duration SECONDS] [--warmup SECONDS] [--rounds N] [--screen WxH] "
+            "[--data DIR]\n"
             "                [--program-preload LIBRARY]\n");
     exit(2);
 }
@@ -701,7 +724,8 @@ Options readOptions(int argc, char** argv)
     }
 
     for (const std::string& name : splitList(programs)) {
-        bool known = std::any_of(demos.begin(), demos.end(), [&](const Demo& d) { return d.name == name; });
+        bool known =
+            std::any_of(demos.begin(), demos.end(), [&](const Demo& d) { return d.name == name; });
         if (!known)
             usage();
         options.programs.push_back(name);
@@ -733,24 +757,29 @@ int main(int argc, char** argv)
     bool allMeasured = true;
     std::vector<Row> rows;
     for (const std::string& name : options.programs) {
-        const Demo& demo = *std::find_if(demos.begin(), demos.end(), [&](const Demo& d) { return d.name == name; });
+        const Demo& demo = *std::find_if(demos.begin(), demos.end(),
+                                         [&](const Demo& d) { return d.name == name; });
         for (const Size& size : options.sizes) {
             Row row;
             row.program = name;
-            row.size = size.width ? size.label() : std::to_string(demo.width) + "x" + std::to_string(demo.height);
+            row.size = size.width ? size.label()
+                                  : std::to_string(demo.width) + "x" + std::to_string(demo.height);
             std::vector<Figures> rounds[kindCount];
             std::vector<double> cpuRatios;
             /* The program and its references take turns, so that a slower spell of the machine falls on all three. */
             for (int round = 0; round < options.rounds; round++) {
                 Figures thisRound[kindCount];
                 for (int kind = 0; kind < kindCount; kind++) {
-                    Run run{demo, (Kind)kind, size, options, server};
+                    Run run {demo, (Kind)kind, size, options, server};
                     Figures figures = measure(run);
                     fprintf(stderr, "%-8s %-9s %-7s round %d: ", name.c_str(), row.size.c_str(),
                             kindNames[kind], round + 1);
                     if (figures.ok) {
-                        fprintf(stderr, "%.1f fps, %.3f ms CPU per frame, first frame %.0f ms, peak RSS %.1f MB\n",
-                                figures.fps, figures.cpuMs, figures.firstFrameMs, figures.peakRssMb);
+                        fprintf(stderr,
+                                "%.1f fps, %.3f ms CPU per frame, first frame %.0f ms, peak RSS "
+                                "%.1f MB\n",
+                                figures.fps, figures.cpuMs, figures.firstFrameMs,
+                                figures.peakRssMb);
                         rounds[kind].push_back(figures);
                     } else {
                         fprintf(stderr, "failed: %s\n", figures.error.c_str());

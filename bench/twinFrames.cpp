@@ -26,7 +26,7 @@ static void reserveFrames(Frames& frames)
 
 /* ------------------------------------------------ halvex and corvik */
 
-static const double meshStep = 0.1;   /* 20 strips of 40 quads */
+static const double meshStep = 0.1; /* 20 strips of 40 quads */
 static const int meshStrips = 20;
 static const int meshColumns = 40;
 static const double meshAmp = 0.4;
@@ -38,7 +38,8 @@ static const int meshPeriod = 100;
 static const double centreRadius = 1e-9;
 
 /* One vertex as halvex sends it: the surface's unit normal, then the point. */
-static void addMeshVertex(std::vector<GLfloat>& data, double t, double x, double y, bool trueNormals)
+static void addMeshVertex(std::vector<GLfloat>& data, double t, double x, double y,
+                          bool trueNormals)
 {
     double r = sqrt(x * x + y * y);
     double p = (t - r) * (meshWl * pi);
@@ -88,8 +89,14 @@ static const double textureDeltaTime = 0.1;
 static const double stripTimeLimit = 6.28318530717958;
 static const int stripPeriod = 63;
 
-static double planePhase(double t, double x, double) { return t + x * pi / 2.0; }
-static double circlePhase(double t, double x, double y) { return t - sqrt(x * x + y * y); }
+static double planePhase(double t, double x, double)
+{
+    return t + x * pi / 2.0;
+}
+static double circlePhase(double t, double x, double y)
+{
+    return t - sqrt(x * x + y * y);
+}
 
 static void addStripVertex(std::vector<GLfloat>& data, double t, double x, double y,
                            double (*phase)(double t, double x, double y))

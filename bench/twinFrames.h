@@ -11,11 +11,11 @@
 #include <vector>
 
 struct Frames {
-    GLenum format = 0;        /* layout of one vertex, for glInterleavedArrays */
+    GLenum format = 0; /* layout of one vertex, for glInterleavedArrays */
     int floatsPerVertex = 0;
-    int strips = 0;           /* quad strips per frame */
-    int stripVertices = 0;    /* vertices per quad strip */
-    int count = 0;            /* frames in one period; 0 for an unknown demo */
+    int strips = 0;        /* quad strips per frame */
+    int stripVertices = 0; /* vertices per quad strip */
+    int count = 0;         /* frames in one period; 0 for an unknown demo */
     std::vector<GLfloat> data;
 
     int floatsPerFrame() const { return strips * stripVertices * floatsPerVertex; }

@@ -26,8 +26,8 @@ const int timerPeriod = 20;
 /* What one frame of the demo sent, in the layout of the twin's arrays. */
 struct SentFrame {
     std::vector<float> floats;
-    std::vector<int> stripSizes;   /* vertices between each glBegin and glEnd */
-    int otherNormals = 0;          /* normals other than (0, 0, 1) */
+    std::vector<int> stripSizes; /* vertices between each glBegin and glEnd */
+    int otherNormals = 0;        /* normals other than (0, 0, 1) */
 };
 
 /* corvik's twin leaves normals to the current normal, (0, 0, 1). */
@@ -45,7 +45,7 @@ SentFrame drawOneFrame(GLenum format)
         } else if (call.name == "glNormal3f" && format == GL_N3F_V3F) {
             sent.floats.insert(sent.floats.end(), call.args.begin(), call.args.end());
         } else if (call.name == "glNormal3f") {
-            if (call.args != std::vector<double>{0.0, 0.0, 1.0})
+            if (call.args != std::vector<double> {0.0, 0.0, 1.0})
                 sent.otherNormals++;
         } else if (call.name == "glTexCoord2f") {
             sent.floats.insert(sent.floats.end(), call.args.begin(), call.args.end());
@@ -64,11 +64,13 @@ std::vector<float> twinFrame(const Frames& frames, int index)
 std::string firstDifference(const std::vector<float>& sent, const std::vector<float>& twin)
 {
     if (sent.size() != twin.size())
-        return std::to_string(sent.size()) + " floats sent, " + std::to_string(twin.size()) + " in the twin";
+        return std::to_string(sent.size()) + " floats sent, " + std::to_string(twin.size()) +
+            " in the twin";
     for (size_t i = 0; i < sent.size(); i++) {
         if (sent[i] != twin[i]) {
             char text[96];
-            snprintf(text, sizeof text, "float %zu: %.9g sent, %.9g in the twin", i, sent[i], twin[i]);
+            snprintf(text, sizeof text, "float %zu: %.9g sent, %.9g in the twin", i, sent[i],
+                     twin[i]);
             return text;
         }
     }
@@ -95,7 +97,8 @@ TEST(twinFrames, areTheFloatsTheDemoSendsTickAfterTick)
 
     for (int tick = 0; tick < frames.count; tick++) {
         SentFrame sent = drawOneFrame(frames.format);
-        ASSERT_EQ(sent.stripSizes, std::vector<int>(frames.strips, frames.stripVertices)) << "tick " << tick;
+        ASSERT_EQ(sent.stripSizes, std::vector<int>(frames.strips, frames.stripVertices))
+            << "tick " << tick;
         ASSERT_EQ(sent.otherNormals, 0) << "tick " << tick;
         ASSERT_EQ(firstDifference(sent.floats, twinFrame(frames, tick)), "") << "tick " << tick;
         fake::advance(timerPeriod);

@@ -38,7 +38,7 @@ double angle1 = 0.0;
 double angle2 = 0.0;
 float lightX = 0.0;
 float lightY = 0.0;
-float lightZ = 0.0;  /* main sets 10: the light shines from the camera's side */
+float lightZ = 0.0; /* main sets 10: the light shines from the camera's side */
 
 /* The marker point, moved by the x, y and z keys. */
 float centerX = 0.0;
@@ -54,7 +54,7 @@ int runAnimation = 1;
 double deltaTime = 0.02;
 double t = 0.0;
 
-static const int timerPeriod = 20;  /* milliseconds between animation ticks */
+static const int timerPeriod = 20; /* milliseconds between animation ticks */
 static const unsigned char escapeKey = 27;
 static const double markerStep = 0.05;
 static const double timeStep = 0.01;

@@ -8,25 +8,25 @@
 #define LIGHTING_H
 
 /* The scene parameters, defined in app.cpp. Angles are in degrees. */
-extern int window;             /* GLUT id of the main window */
-extern int windowWidth;        /* size of the main window, in pixels */
+extern int window;      /* GLUT id of the main window */
+extern int windowWidth; /* size of the main window, in pixels */
 extern int windowHeight;
-extern double angle1;          /* turn of the mesh about the y axis */
-extern double angle2;          /* turn of the mesh about the x axis */
-extern float lightX;           /* direction the light shines from */
+extern double angle1; /* turn of the mesh about the y axis */
+extern double angle2; /* turn of the mesh about the x axis */
+extern float lightX;  /* direction the light shines from */
 extern float lightY;
 extern float lightZ;
-extern float centerX;          /* the marker point, shown as a blue sphere */
+extern float centerX; /* the marker point, shown as a blue sphere */
 extern float centerY;
 extern float centerZ;
-extern int perspective;        /* nonzero: perspective, else orthographic */
-extern double amp;             /* amplitude of the wave */
-extern double wl;              /* wave factor: the wavelength is 2 / wl */
+extern int perspective; /* nonzero: perspective, else orthographic */
+extern double amp;      /* amplitude of the wave */
+extern double wl;       /* wave factor: the wavelength is 2 / wl */
 extern int lightOn;
 extern int wireFrameOn;
 extern int runAnimation;
-extern double deltaTime;       /* added to t on every timer tick */
-extern double t;               /* animation time */
+extern double deltaTime; /* added to t on every timer tick */
+extern double t;         /* animation time */
 
 /* Written to fifteen digits on purpose: the wave's phase is computed with it. */
 const double pi = 3.14159265358979;

@@ -8,8 +8,8 @@
 #include "lighting.h"
 #include "platformGl.h"
 
-static const int strips = 20;    /* top strip first */
-static const int columns = 40;   /* quads per strip, left to right */
+static const int strips = 20;  /* top strip first */
+static const int columns = 40; /* quads per strip, left to right */
 static const double gridStep = 0.1;
 static const double gridOffset = 2.0;
 

@@ -16,7 +16,7 @@ static const float zFar = 6.0;
 static const double eyeZ = 4.0;
 
 static const double markerRadius = 0.05;
-static const int markerDetail = 8;  /* slices and stacks of the marker sphere */
+static const int markerDetail = 8; /* slices and stacks of the marker sphere */
 
 /* Light 0 shines from the direction of (lightX, lightY, lightZ). */
 static void setLighting()

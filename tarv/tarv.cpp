@@ -14,19 +14,19 @@
 #include "platformGl.h"
 
 /* The toolkit's fixed geometry, in pixels along the track. */
-static const int bevel = 3;         /* width of every bevel */
-static const int knobBelow = 20;    /* the knob starts this far below its position */
-static const int knobLength = 43;   /* ... and ends 22 above it */
-static const int lowestKnob = knobBelow + bevel;              /* 23 */
-static const int knobAbove = knobLength - knobBelow + bevel;  /* 26: the highest is length - 26 */
-static const int travelLoss = lowestKnob + knobAbove;         /* 49: the travel is length - 49 */
-static const int hitReach = 20;     /* a press strictly within 20 of the knob grabs it */
-static const double pagesPerTrack = 25;  /* a page is length / 25 */
-static const int dragLow = 3;       /* a drag follows the pointer strictly between */
-static const int dragHigh = 6;      /*   3 and length - 6 */
-static const int gripInset = 5;     /* grip lines stop this far from the sides */
-static const int gripSpacing = 3;   /* between the grip's three engravings */
-static const int smallestSize = 1;  /* X refuses a window of no pixels */
+static const int bevel = 3;                      /* width of every bevel */
+static const int knobBelow = 20;                 /* the knob starts this far below its position */
+static const int knobLength = 43;                /* ... and ends 22 above it */
+static const int lowestKnob = knobBelow + bevel; /* 23 */
+static const int knobAbove = knobLength - knobBelow + bevel; /* 26: the highest is length - 26 */
+static const int travelLoss = lowestKnob + knobAbove;        /* 49: the travel is length - 49 */
+static const int hitReach = 20;         /* a press strictly within 20 of the knob grabs it */
+static const double pagesPerTrack = 25; /* a page is length / 25 */
+static const int dragLow = 3;           /* a drag follows the pointer strictly between */
+static const int dragHigh = 6;          /*   3 and length - 6 */
+static const int gripInset = 5;         /* grip lines stop this far from the sides */
+static const int gripSpacing = 3;       /* between the grip's three engravings */
+static const int smallestSize = 1;      /* X refuses a window of no pixels */
 
 /* Paging repeat: the first page follows the press, then a page every tick. */
 static const unsigned firstRepeatMs = 500;
@@ -64,9 +64,9 @@ static const double roundingSlack = 1e-9;
 static TARVslider* _tarvSliders = nullptr;
 
 /* Pointer state shared by all sliders. */
-static TARVslider* _tarvHit = nullptr;  /* slider whose knob is held */
-static int _tarvX = 0, _tarvY = 0;      /* reference pointer position, bottom-up */
-static int _tarvMouseDown = 0;          /* paging direction: -1, 0 or 1 */
+static TARVslider* _tarvHit = nullptr; /* slider whose knob is held */
+static int _tarvX = 0, _tarvY = 0;     /* reference pointer position, bottom-up */
+static int _tarvMouseDown = 0;         /* paging direction: -1, 0 or 1 */
 
 static void _tarvDisplay();
 static void _tarvMouse(int button, int state, int x, int y);
@@ -158,8 +158,8 @@ static int _tarvWindowSize(int size)
  * of that edge. Positions are measured in a parent positionExtent long,
  * sizes in one sizeExtent long.
  */
-static void _tarvPlaceAxis(int position, int size, int positionExtent, int sizeExtent,
-                           int* start, int* length)
+static void _tarvPlaceAxis(int position, int size, int positionExtent, int sizeExtent, int* start,
+                           int* length)
 {
     *start = position < 0 ? positionExtent - size + position + 1 : position;
     *length = _tarvWindowSize(size < 0 ? sizeExtent + size - position : size);
@@ -167,8 +167,8 @@ static void _tarvPlaceAxis(int position, int size, int positionExtent, int sizeE
 
 /* Where the layout rules put a slider: positions in a parent width x height,
  * sizes in the parent's size as GLUT has it. Called with the parent current. */
-static void _tarvPlace(const TARVslider* slider, int width, int height,
-                       int* x, int* y, int* w, int* h)
+static void _tarvPlace(const TARVslider* slider, int width, int height, int* x, int* y, int* w,
+                       int* h)
 {
     int parentWidth = glutGet(GLUT_WINDOW_WIDTH);
     int parentHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -195,8 +195,8 @@ static void _tarvPixelProjection(int w, int h)
 }
 
 /* Creation for both orientations. */
-static int _tarvCreate(int type, int parent, int x, int y, int width, int height,
-                       float percent, void (*update)(float value))
+static int _tarvCreate(int type, int parent, int x, int y, int width, int height, float percent,
+                       void (*update)(float value))
 {
     TARVslider* slider = (TARVslider*)calloc(1, sizeof(TARVslider));
     slider->next = _tarvSliders;
@@ -215,8 +215,8 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
      * sizes partly unpainted on start-up. */
     int subX, subY, w, h;
     glutSetWindow(parent);
-    _tarvPlace(slider, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
-               &subX, &subY, &w, &h);
+    _tarvPlace(slider, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), &subX, &subY, &w,
+               &h);
     slider->window = glutCreateSubWindow(parent, subX, subY, w, h);
 
     glutDisplayFunc(_tarvDisplay);
@@ -240,14 +240,14 @@ static int _tarvCreate(int type, int parent, int x, int y, int width, int height
     return slider->window;
 }
 
-int tarvHorizontalSlider(int parent, int x, int y, int width, int height,
-                         float percent, void (*update)(float value))
+int tarvHorizontalSlider(int parent, int x, int y, int width, int height, float percent,
+                         void (*update)(float value))
 {
     return _tarvCreate(TARV_HORIZONTAL, parent, x, y, width, height, percent, update);
 }
 
-int tarvVerticalSlider(int parent, int x, int y, int width, int height,
-                       float percent, void (*update)(float value))
+int tarvVerticalSlider(int parent, int x, int y, int width, int height, float percent,
+                       void (*update)(float value))
 {
     return _tarvCreate(TARV_VERTICAL, parent, x, y, width, height, percent, update);
 }
@@ -297,7 +297,7 @@ static void _tarvLightColour(float g)
  * brightened when lit. */
 static void _tarvEmboss(int raised, int lit, int x, int y, int width, int height)
 {
-    for (int i = 0; i < bevel; i++) {  /* bottom and right edges */
+    for (int i = 0; i < bevel; i++) { /* bottom and right edges */
         float g = i / bevelSteps + (lit ? litLevel : 0);
         if (raised)
             _tarvDarkColour(g);
@@ -309,7 +309,7 @@ static void _tarvEmboss(int raised, int lit, int x, int y, int width, int height
         glVertex2f(x + width - i - 1, y + height - i);
         glEnd();
     }
-    for (int i = 0; i < bevel; i++) {  /* left and top edges */
+    for (int i = 0; i < bevel; i++) { /* left and top edges */
         float g = i / bevelSteps;
         if (raised)
             _tarvLightColour(g);
@@ -355,16 +355,16 @@ static void _tarvDisplay()
     glClear(GL_COLOR_BUFFER_BIT);
     if (slider->type == TARV_HORIZONTAL) {
         _tarvEmboss(0, 0, 0, 0, slider->length, slider->win_h);
-        _tarvEmboss(1, slider->lit, slider->knob - knobBelow, bevel,
-                    knobLength, slider->win_h - 2 * bevel);
+        _tarvEmboss(1, slider->lit, slider->knob - knobBelow, bevel, knobLength,
+                    slider->win_h - 2 * bevel);
         glColor3f(gripLightRed, gripLightGreen, gripLightGreen);
         _tarvGrip(slider, -2);
         glColor3f(gripDarkRed, gripDarkGreen, gripDarkGreen);
         _tarvGrip(slider, -3);
     } else {
         _tarvEmboss(0, 0, 0, 0, slider->win_w, slider->length);
-        _tarvEmboss(1, slider->lit, bevel, slider->knob - knobBelow,
-                    slider->win_w - 2 * bevel, knobLength);
+        _tarvEmboss(1, slider->lit, bevel, slider->knob - knobBelow, slider->win_w - 2 * bevel,
+                    knobLength);
         glColor3f(gripDarkRed, gripDarkGreen, gripDarkGreen);
         _tarvGrip(slider, -2);
         glColor3f(gripLightRed, gripLightGreen, gripLightGreen);

@@ -21,28 +21,28 @@
 
 /* One slider. */
 typedef struct _TARVslider {
-    int type;                   /* TARV_HORIZONTAL or TARV_VERTICAL */
-    int parent;                 /* window that holds the slider */
-    int window;                 /* the slider's own sub-window */
-    int win_x, win_y;           /* position as passed at creation */
-    int win_w, win_h;           /* size as passed at creation */
-    int length;                 /* track length in pixels */
-    int knob;                   /* knob position along the track, in pixels */
-    int lit;                    /* 1 while the pointer hovers over the knob */
-    void (*update)(float value);/* called with the knob's fraction */
-    struct _TARVslider* next;   /* next, older slider */
-    double fraction;            /* the fraction last chosen, by the user or at
+    int type;                    /* TARV_HORIZONTAL or TARV_VERTICAL */
+    int parent;                  /* window that holds the slider */
+    int window;                  /* the slider's own sub-window */
+    int win_x, win_y;            /* position as passed at creation */
+    int win_w, win_h;            /* size as passed at creation */
+    int length;                  /* track length in pixels */
+    int knob;                    /* knob position along the track, in pixels */
+    int lit;                     /* 1 while the pointer hovers over the knob */
+    void (*update)(float value); /* called with the knob's fraction */
+    struct _TARVslider* next;    /* next, older slider */
+    double fraction;             /* the fraction last chosen, by the user or at
                                    creation; the layout places the knob from
                                    it, so resizing never moves a knob */
 } TARVslider;
 
 /* Creates a horizontal slider in parent; returns its sub-window. */
-int tarvHorizontalSlider(int parent, int x, int y, int width, int height,
-                         float percent, void (*update)(float value));
+int tarvHorizontalSlider(int parent, int x, int y, int width, int height, float percent,
+                         void (*update)(float value));
 
 /* Creates a vertical slider in parent; returns its sub-window. */
-int tarvVerticalSlider(int parent, int x, int y, int width, int height,
-                       float percent, void (*update)(float value));
+int tarvVerticalSlider(int parent, int x, int y, int width, int height, float percent,
+                       void (*update)(float value));
 
 /* Lays every slider out for a new parent size. */
 void tarvReshape(int width, int height);

@@ -7,7 +7,7 @@
 
 class Dice {
 public:
-    explicit Dice(std::uint64_t seed) : state_(seed) {}
+    explicit Dice(std::uint64_t seed) : state_(seed) { }
 
     // A whole number from low to high, both included.
     int between(int low, int high)

@@ -18,7 +18,10 @@ void note(const std::string& what)
     seen.push_back(what + " in " + std::to_string(glutGetWindow()));
 }
 
-void drawScene() { note("display"); }
+void drawScene()
+{
+    note("display");
+}
 void drawAndAskAgain()
 {
     note("display");
@@ -27,7 +30,8 @@ void drawAndAskAgain()
 void reshapeScene(int w, int h)
 {
     note("reshape " + std::to_string(w) + "x" + std::to_string(h) + " sees " +
-         std::to_string(glutGet(GLUT_WINDOW_WIDTH)) + "x" + std::to_string(glutGet(GLUT_WINDOW_HEIGHT)));
+         std::to_string(glutGet(GLUT_WINDOW_WIDTH)) + "x" +
+         std::to_string(glutGet(GLUT_WINDOW_HEIGHT)));
 }
 void keyboard(unsigned char key, int x, int y)
 {
@@ -35,13 +39,22 @@ void keyboard(unsigned char key, int x, int y)
 }
 void mouse(int button, int state, int x, int y)
 {
-    note("mouse " + std::to_string(button) + " " + std::to_string(state) + " " + std::to_string(x) + "," +
-         std::to_string(y));
+    note("mouse " + std::to_string(button) + " " + std::to_string(state) + " " + std::to_string(x) +
+         "," + std::to_string(y));
 }
-void motion(int x, int y) { note("motion " + std::to_string(x) + "," + std::to_string(y)); }
-void passive(int x, int y) { note("passive " + std::to_string(x) + "," + std::to_string(y)); }
+void motion(int x, int y)
+{
+    note("motion " + std::to_string(x) + "," + std::to_string(y));
+}
+void passive(int x, int y)
+{
+    note("passive " + std::to_string(x) + "," + std::to_string(y));
+}
 
-void timer(int value) { seen.push_back("timer " + std::to_string(value) + " at " + std::to_string(fake::now())); }
+void timer(int value)
+{
+    seen.push_back("timer " + std::to_string(value) + " at " + std::to_string(fake::now()));
+}
 // Re-arms itself every 20 ms, the way the demos' timers do.
 void ticker(int value)
 {
@@ -72,7 +85,7 @@ TEST_F(DoubleTest, WindowsGetIdsInOrderAndTheNewestIsCurrent)
     EXPECT_EQ(other, 3);
     EXPECT_EQ(fake::window(other)->parent, 0);
     EXPECT_EQ(fake::window(other)->title, "other");
-    EXPECT_EQ(fake::windowIds(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fake::windowIds(), (std::vector<int> {1, 2, 3}));
 
     glutSetWindow(mainWindow);
     EXPECT_EQ(glutGetWindow(), mainWindow);
@@ -84,7 +97,7 @@ TEST_F(DoubleTest, WindowsGetIdsInOrderAndTheNewestIsCurrent)
 
     // Destroying a window takes its sub-windows with it.
     glutDestroyWindow(mainWindow);
-    EXPECT_EQ(fake::windowIds(), (std::vector<int>{3}));
+    EXPECT_EQ(fake::windowIds(), (std::vector<int> {3}));
     EXPECT_EQ(fake::currentWindow(), 0);
     EXPECT_EQ(glutCreateWindow("again"), 4);  // ids are not reused
 
@@ -160,19 +173,28 @@ TEST_F(DoubleTest, GlutGetAnswersForTheCurrentWindow)
         int expected;
     };
     const Case cases[] = {
-        {mainWindow, GLUT_WINDOW_X, 5},           {mainWindow, GLUT_WINDOW_Y, 7},
-        {mainWindow, GLUT_WINDOW_WIDTH, 620},     {mainWindow, GLUT_WINDOW_HEIGHT, 640},
-        {mainWindow, GLUT_WINDOW_PARENT, 0},      {sub, GLUT_WINDOW_X, 11},
-        {sub, GLUT_WINDOW_Y, 13},           {sub, GLUT_WINDOW_WIDTH, 17},
-        {sub, GLUT_WINDOW_HEIGHT, 19},      {sub, GLUT_WINDOW_PARENT, mainWindow},
-        {sub, GLUT_ELAPSED_TIME, 1234},     {sub, GLUT_INIT_WINDOW_X, 5},
-        {sub, GLUT_INIT_WINDOW_Y, 7},       {sub, GLUT_INIT_WINDOW_WIDTH, 620},
-        {sub, GLUT_INIT_WINDOW_HEIGHT, 640}, {sub, GLUT_INIT_DISPLAY_MODE, GLUT_DOUBLE},
+        {mainWindow, GLUT_WINDOW_X, 5},
+        {mainWindow, GLUT_WINDOW_Y, 7},
+        {mainWindow, GLUT_WINDOW_WIDTH, 620},
+        {mainWindow, GLUT_WINDOW_HEIGHT, 640},
+        {mainWindow, GLUT_WINDOW_PARENT, 0},
+        {sub, GLUT_WINDOW_X, 11},
+        {sub, GLUT_WINDOW_Y, 13},
+        {sub, GLUT_WINDOW_WIDTH, 17},
+        {sub, GLUT_WINDOW_HEIGHT, 19},
+        {sub, GLUT_WINDOW_PARENT, mainWindow},
+        {sub, GLUT_ELAPSED_TIME, 1234},
+        {sub, GLUT_INIT_WINDOW_X, 5},
+        {sub, GLUT_INIT_WINDOW_Y, 7},
+        {sub, GLUT_INIT_WINDOW_WIDTH, 620},
+        {sub, GLUT_INIT_WINDOW_HEIGHT, 640},
+        {sub, GLUT_INIT_DISPLAY_MODE, GLUT_DOUBLE},
         {sub, GLUT_SCREEN_WIDTH, 0},
     };
     for (const Case& c : cases) {
         glutSetWindow(c.window);
-        EXPECT_EQ(glutGet(c.query), c.expected) << "query 0x" << std::hex << c.query << " in window " << c.window;
+        EXPECT_EQ(glutGet(c.query), c.expected)
+            << "query 0x" << std::hex << c.query << " in window " << c.window;
     }
 }
 
@@ -188,7 +210,7 @@ TEST_F(DoubleTest, TimersRunOnTheVirtualClockInDueThenRegistrationOrder)
     EXPECT_EQ(fake::pendingTimers()[3].due, 50);
 
     fake::advance(40);
-    EXPECT_EQ(seen, (std::vector<std::string>{"timer 2 at 10", "timer 3 at 10", "timer 1 at 30"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"timer 2 at 10", "timer 3 at 10", "timer 1 at 30"}));
     EXPECT_EQ(fake::now(), 40);
     ASSERT_EQ(fake::pendingTimers().size(), 1u);
     EXPECT_EQ(fake::pendingTimers()[0].value, 4);
@@ -197,7 +219,7 @@ TEST_F(DoubleTest, TimersRunOnTheVirtualClockInDueThenRegistrationOrder)
     // A timer due exactly at the end of the span runs.
     seen.clear();
     fake::advance(10);
-    EXPECT_EQ(seen, (std::vector<std::string>{"timer 4 at 50"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"timer 4 at 50"}));
     EXPECT_TRUE(fake::pendingTimers().empty());
     EXPECT_FALSE(fake::runNextTimer());
     EXPECT_EQ(fake::now(), 50);
@@ -207,14 +229,14 @@ TEST_F(DoubleTest, TimersArmedWhileAdvancingRunWhenDueWithinTheSpan)
 {
     glutTimerFunc(20, ticker, 7);
     fake::advance(70);
-    EXPECT_EQ(seen, (std::vector<std::string>{"timer 7 at 20", "timer 7 at 40", "timer 7 at 60"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"timer 7 at 20", "timer 7 at 40", "timer 7 at 60"}));
     ASSERT_EQ(fake::pendingTimers().size(), 1u);
     EXPECT_EQ(fake::pendingTimers()[0].due, 80);
     EXPECT_EQ(glutGet(GLUT_ELAPSED_TIME), 70);
 
     seen.clear();
     EXPECT_TRUE(fake::runNextTimer());
-    EXPECT_EQ(seen, (std::vector<std::string>{"timer 7 at 80"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"timer 7 at 80"}));
     EXPECT_EQ(fake::now(), 80);
     EXPECT_EQ(fake::pendingTimers()[0].due, 100);
 }
@@ -237,7 +259,7 @@ TEST_F(DoubleTest, RedisplayRequestsAreCountedAndDrawnOncePerWindow)
     EXPECT_EQ(fake::window(bare)->redisplays, 1);
 
     EXPECT_EQ(fake::processRedisplays(), 2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"display in 1", "display in 2"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"display in 1", "display in 2"}));
     EXPECT_EQ(fake::window(mainWindow)->redisplays, 0);
     EXPECT_EQ(fake::window(bare)->redisplays, 0);
     // The slider asked again while drawing: that waits for the next pass.
@@ -245,7 +267,7 @@ TEST_F(DoubleTest, RedisplayRequestsAreCountedAndDrawnOncePerWindow)
 
     seen.clear();
     EXPECT_EQ(fake::processRedisplays(), 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"display in 2"}));
+    EXPECT_EQ(seen, (std::vector<std::string> {"display in 2"}));
 }
 
 TEST_F(DoubleTest, EventsMakeTheirWindowCurrentAndReachItsCallbacks)
@@ -270,14 +292,15 @@ TEST_F(DoubleTest, EventsMakeTheirWindowCurrentAndReachItsCallbacks)
     fake::passive(slider, 9, 10);
     fake::display(mainWindow);
     fake::key(99, 'q');  // unknown window: nothing happens
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "reshape 640x480 sees 640x480 in 1",
-                        "key A 3,4 in 1",
-                        "mouse 0 0 5,6 in 2",
-                        "motion 7,8 in 2",
-                        "passive 9,10 in 2",
-                        "display in 1",
-                    }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string> {
+                  "reshape 640x480 sees 640x480 in 1",
+                  "key A 3,4 in 1",
+                  "mouse 0 0 5,6 in 2",
+                  "motion 7,8 in 2",
+                  "passive 9,10 in 2",
+                  "display in 1",
+              }));
     EXPECT_EQ(fake::window(mainWindow)->redisplays, 0);
     EXPECT_EQ(fake::currentWindow(), mainWindow);
 }
@@ -294,17 +317,18 @@ TEST_F(DoubleTest, RegistrationsAreRecordedWithTheirCallback)
     EXPECT_TRUE(fake::mainLoopEntered());
 
     const std::vector<fake::Call>& log = fake::calls();
-    ASSERT_EQ(fake::callNames(), (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
-                                                            "glutTimerFunc", "glutMainLoop"}));
+    ASSERT_EQ(fake::callNames(),
+              (std::vector<std::string> {"glutInit", "glutCreateWindow", "glutDisplayFunc",
+                                         "glutTimerFunc", "glutMainLoop"}));
     EXPECT_EQ(log[0].text, "./halvex");
-    EXPECT_EQ(log[0].args, (std::vector<double>{2}));
+    EXPECT_EQ(log[0].args, (std::vector<double> {2}));
     EXPECT_EQ(log[0].window, 0);
     EXPECT_EQ(log[1].text, "mainWindow");
     EXPECT_EQ(log[1].window, 0);  // current before the call
     EXPECT_EQ(log[2].pointer, reinterpret_cast<const void*>(drawScene));
     EXPECT_EQ(log[2].window, 1);
     EXPECT_EQ(log[3].pointer, reinterpret_cast<const void*>(timer));
-    EXPECT_EQ(log[3].args, (std::vector<double>{20, 5}));
+    EXPECT_EQ(log[3].args, (std::vector<double> {20, 5}));
 }
 
 TEST_F(DoubleTest, GlCallsRecordTheCurrentWindowAndTheirArguments)
@@ -322,16 +346,18 @@ TEST_F(DoubleTest, GlCallsRecordTheCurrentWindowAndTheirArguments)
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[0].name, "glVertex3f");
     EXPECT_EQ(log[0].window, 0);
-    EXPECT_EQ(log[0].args, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(log[0].args, (std::vector<double> {1, 2, 3}));
     EXPECT_EQ(log[2].name, "glColor3f");
     EXPECT_EQ(log[2].window, mainWindow);
-    EXPECT_EQ(log[2].args, (std::vector<double>{0.5, 0.25, 1}));
+    EXPECT_EQ(log[2].args, (std::vector<double> {0.5, 0.25, 1}));
     EXPECT_EQ(log[4].name, "gluOrtho2D");
     EXPECT_EQ(log[4].window, sub);
-    EXPECT_EQ(log[4].args, (std::vector<double>{0, 618, 0, 40}));
+    EXPECT_EQ(log[4].args, (std::vector<double> {0, 618, 0, 40}));
     EXPECT_EQ(log[6].name, "glTexImage2D");
     EXPECT_EQ(log[6].window, mainWindow);
-    EXPECT_EQ(log[6].args, (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGB, 1024, 512, 0, GL_RGB, GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(
+        log[6].args,
+        (std::vector<double> {GL_TEXTURE_2D, 0, GL_RGB, 1024, 512, 0, GL_RGB, GL_UNSIGNED_BYTE}));
     EXPECT_EQ(log[6].pointer, pixels);
 
     fake::clearCalls();
@@ -372,7 +398,8 @@ TEST_F(DoubleTest, ArrayArgumentsAreExpandedToTheLengthGlReads)
     };
     const std::vector<fake::Call>& log = fake::calls();
     ASSERT_EQ(log.size(), expected.size() + 1);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i + 1].args, expected[i]) << log[i + 1].name;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log[i + 1].args, expected[i]) << log[i + 1].name;
 }
 
 TEST_F(DoubleTest, RenderingStateStaysWithTheWindowItWasSetIn)
@@ -390,7 +417,7 @@ TEST_F(DoubleTest, RenderingStateStaysWithTheWindowItWasSetIn)
 
     const fake::Window* m = fake::window(mainWindow);
     const fake::Window* s = fake::window(slider);
-    EXPECT_EQ(m->enabled, (std::set<unsigned>{GL_LIGHTING, GL_TEXTURE_2D}));
+    EXPECT_EQ(m->enabled, (std::set<unsigned> {GL_LIGHTING, GL_TEXTURE_2D}));
     EXPECT_TRUE(s->enabled.empty());
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
@@ -409,7 +436,7 @@ TEST_F(DoubleTest, TextureNamesCountFromOneAgainAfterReset)
     EXPECT_EQ(first[0], 1u);
     EXPECT_EQ(first[1], 2u);
     EXPECT_EQ(second[0], 3u);
-    EXPECT_EQ(fake::callsNamed("glGenTextures")[0].args, (std::vector<double>{2}));
+    EXPECT_EQ(fake::callsNamed("glGenTextures")[0].args, (std::vector<double> {2}));
     fake::reset();
     glGenTextures(1, second);
     EXPECT_EQ(second[0], 1u);
@@ -436,7 +463,8 @@ TEST_F(DoubleTest, ReadPixelsZeroesExactlyTheRowsItWouldWrite)
         glPixelStorei(GL_PACK_ALIGNMENT, c.alignment);
         glReadPixels(0, 0, c.width, c.height, c.format, GL_UNSIGNED_BYTE, buffer);
         size_t zeros = 0;
-        while (zeros < sizeof buffer && buffer[zeros] == 0) ++zeros;
+        while (zeros < sizeof buffer && buffer[zeros] == 0)
+            ++zeros;
         EXPECT_EQ(zeros, c.bytes) << c.width << "x" << c.height << " aligned to " << c.alignment;
         EXPECT_EQ(buffer[c.bytes], 0xAA);
     }

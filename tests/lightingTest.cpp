@@ -28,7 +28,7 @@ int PROGRAM_MAIN(int argc, char** argv);
 #define JOIN(a, b) JOIN_(a, b)
 #define JOIN_(a, b) a##b
 #define INSTANTIATE(suite, values, names) INSTANTIATE_(PROGRAM, suite, values, names)
-#define INSTANTIATE_(program, suite, values, names) \
+#define INSTANTIATE_(program, suite, values, names)                                                \
     INSTANTIATE_TEST_SUITE_P(program, suite, values, names)
 
 namespace {
@@ -74,7 +74,10 @@ Started startShown()
 }
 
 // A float argument as the double recorded it.
-double f(double value) { return static_cast<float>(value); }
+double f(double value)
+{
+    return static_cast<float>(value);
+}
 
 struct ExpectedCall {
     std::string name;
@@ -118,18 +121,18 @@ struct State {
 
 State snapshot()
 {
-    return {centerX, centerY, centerZ, lightX, lightY, lightZ, angle1, angle2,
-            lightOn, wireFrameOn, runAnimation, perspective, deltaTime, amp, wl, t};
+    return {centerX, centerY,     centerZ,      lightX,      lightY,    lightZ, angle1, angle2,
+            lightOn, wireFrameOn, runAnimation, perspective, deltaTime, amp,    wl,     t};
 }
 
 bool operator==(const State& a, const State& b)
 {
     return a.centerX == b.centerX && a.centerY == b.centerY && a.centerZ == b.centerZ &&
-           a.lightX == b.lightX && a.lightY == b.lightY && a.lightZ == b.lightZ &&
-           a.angle1 == b.angle1 && a.angle2 == b.angle2 && a.lightOn == b.lightOn &&
-           a.wireFrameOn == b.wireFrameOn && a.runAnimation == b.runAnimation &&
-           a.perspective == b.perspective && a.deltaTime == b.deltaTime && a.amp == b.amp &&
-           a.wl == b.wl && a.t == b.t;
+        a.lightX == b.lightX && a.lightY == b.lightY && a.lightZ == b.lightZ &&
+        a.angle1 == b.angle1 && a.angle2 == b.angle2 && a.lightOn == b.lightOn &&
+        a.wireFrameOn == b.wireFrameOn && a.runAnimation == b.runAnimation &&
+        a.perspective == b.perspective && a.deltaTime == b.deltaTime && a.amp == b.amp &&
+        a.wl == b.wl && a.t == b.t;
 }
 
 void PrintTo(const State& s, std::ostream* out)
@@ -137,8 +140,8 @@ void PrintTo(const State& s, std::ostream* out)
     *out << "center (" << s.centerX << ", " << s.centerY << ", " << s.centerZ << ") light ("
          << s.lightX << ", " << s.lightY << ", " << s.lightZ << ") angles (" << s.angle1 << ", "
          << s.angle2 << ") lightOn " << s.lightOn << " wireFrameOn " << s.wireFrameOn
-         << " runAnimation " << s.runAnimation << " perspective " << s.perspective
-         << " deltaTime " << s.deltaTime << " amp " << s.amp << " wl " << s.wl << " t " << s.t;
+         << " runAnimation " << s.runAnimation << " perspective " << s.perspective << " deltaTime "
+         << s.deltaTime << " amp " << s.amp << " wl " << s.wl << " t " << s.t;
 }
 
 // ------------------------------------------------------------------ start-up
@@ -147,10 +150,23 @@ TEST(SUITE(StartUp), CallsGlutInOrderAndEntersTheMainLoop)
 {
     Started started = start();
     const std::vector<std::string> landmarks = {
-        "glutInit", "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
-        "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc", "glutKeyboardFunc",
-        "glutTimerFunc", "glutCreateSubWindow", "glutCreateSubWindow", "glutCreateSubWindow",
-        "glutCreateSubWindow", "glClearColor", "glEnable", "glShadeModel", "glutMainLoop",
+        "glutInit",
+        "glutInitDisplayMode",
+        "glutInitWindowSize",
+        "glutInitWindowPosition",
+        "glutCreateWindow",
+        "glutDisplayFunc",
+        "glutReshapeFunc",
+        "glutKeyboardFunc",
+        "glutTimerFunc",
+        "glutCreateSubWindow",
+        "glutCreateSubWindow",
+        "glutCreateSubWindow",
+        "glutCreateSubWindow",
+        "glClearColor",
+        "glEnable",
+        "glShadeModel",
+        "glutMainLoop",
     };
     std::vector<std::string> seen;
     std::size_t next = 0;
@@ -212,7 +228,7 @@ TEST(SUITE(StartUp), StartsFromTheDocumentedState)
 {
     start();
     State expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 0.0, 0.0,
-                      1, 0, 1, 1, 0.02, 0.4, 1.0, 0.0};
+                      1,    0,    1,    1,    0.02, 0.4,   1.0, 0.0};
     EXPECT_EQ(snapshot(), expected);
     EXPECT_EQ(windowWidth, 0);
     EXPECT_EQ(windowHeight, 0);
@@ -230,8 +246,8 @@ TEST(SUITE(StartUp), PrintsTheHelpText)
 struct KeyCase {
     const char* name;
     unsigned char key;
-    void (*setUp)();              // makes the key's effect visible; may be null
-    void (*change)(State& state); // what the key changes; null: nothing
+    void (*setUp)();               // makes the key's effect visible; may be null
+    void (*change)(State& state);  // what the key changes; null: nothing
     const char* printed;
 };
 
@@ -244,18 +260,35 @@ const KeyCase keyCases[] = {
     {"Z", 'Z', nullptr, [](State& s) { s.centerZ = float(0.0 - 0.05); }, ""},
     {"xFromAFloat", 'x', [] { centerX = 0.1f; },
      [](State& s) { s.centerX = float(double(0.1f) + 0.05); }, ""},
-    {"c", 'c', [] { centerX = 0.25f; centerY = -0.5f; centerZ = 1.0f; }, nullptr,
-     "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
-    {"C", 'C', [] { centerX = 0.25f; centerY = -0.5f; centerZ = 1.0f; }, nullptr,
-     "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
-    {"e", 'e', [] { lightX = 1.5f; lightY = -2.25f; }, nullptr,
-     "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
-    {"E", 'E', [] { lightX = 1.5f; lightY = -2.25f; }, nullptr,
-     "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
+    {"c", 'c',
+     [] {
+         centerX = 0.25f;
+         centerY = -0.5f;
+         centerZ = 1.0f;
+     },
+     nullptr, "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
+    {"C", 'C',
+     [] {
+         centerX = 0.25f;
+         centerY = -0.5f;
+         centerZ = 1.0f;
+     },
+     nullptr, "centerX = 0.250000, centerY = -0.500000, centerZ = 1.000000\n"},
+    {"e", 'e',
+     [] {
+         lightX = 1.5f;
+         lightY = -2.25f;
+     },
+     nullptr, "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
+    {"E", 'E',
+     [] {
+         lightX = 1.5f;
+         lightY = -2.25f;
+     },
+     nullptr, "lightX = 1.500000,  lightY = -2.250000,  lightZ = 10.000000\n"},
     {"l", 'l', nullptr, [](State& s) { s.lightOn = 0; }, ""},
     {"L", 'L', [] { lightOn = 0; }, [](State& s) { s.lightOn = 1; }, ""},
-    {"p", 'p', [] { wireFrameOn = 1; }, [](State& s) { s.wireFrameOn = 0; },
-     "Fill in polygons.\n"},
+    {"p", 'p', [] { wireFrameOn = 1; }, [](State& s) { s.wireFrameOn = 0; }, "Fill in polygons.\n"},
     {"P", 'P', nullptr, [](State& s) { s.wireFrameOn = 1; }, "Draw wireframe.\n"},
     {"s", 's', nullptr, [](State& s) { s.runAnimation = 0; }, ""},
     {"S", 'S', [] { runAnimation = 0; }, [](State& s) { s.runAnimation = 1; }, ""},
@@ -267,27 +300,30 @@ const KeyCase keyCases[] = {
      "The \"time delta\" = -0.010000\n"},
     {"a", 'a', nullptr, [](State& s) { s.amp = 0.4 + 0.01; }, "The amplitude = 0.410000\n"},
     {"A", 'A', nullptr, [](State& s) { s.amp = 0.4 - 0.01; }, "The amplitude = 0.390000\n"},
-    {"w", 'w', nullptr, [](State& s) { s.wl = 1.0 + 0.05; },
-     "The \"wave length\" = 1.050000\n"},
-    {"W", 'W', nullptr, [](State& s) { s.wl = 1.0 - 0.05; },
-     "The \"wave length\" = 0.950000\n"},
+    {"w", 'w', nullptr, [](State& s) { s.wl = 1.0 + 0.05; }, "The \"wave length\" = 1.050000\n"},
+    {"W", 'W', nullptr, [](State& s) { s.wl = 1.0 - 0.05; }, "The \"wave length\" = 0.950000\n"},
     {"digit", '1', nullptr, nullptr, ""},
     {"space", ' ', nullptr, nullptr, ""},
     {"tab", '\t', nullptr, nullptr, ""},
     {"q", 'q', nullptr, nullptr, ""},
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Key : public testing::TestWithParam<KeyCase> {};
+class Key : public testing::TestWithParam<KeyCase> { };
 
 TEST_P(Key, ChangesItsStatePrintsItsLineAndRedisplaysTheScene)
 {
     const KeyCase& c = GetParam();
     Started started = startShown();
-    if (c.setUp) c.setUp();
+    if (c.setUp)
+        c.setUp();
     State expected = snapshot();
-    if (c.change) c.change(expected);
+    if (c.change)
+        c.change(expected);
     fake::window(started.main)->redisplays = 0;
 
     std::string printed = printedBy([&] { fake::key(started.main, c.key); });
@@ -297,10 +333,9 @@ TEST_P(Key, ChangesItsStatePrintsItsLineAndRedisplaysTheScene)
     EXPECT_EQ(fake::window(started.main)->redisplays, 1);
 }
 
-INSTANTIATE(Key, testing::ValuesIn(keyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE(Key, testing::ValuesIn(keyCases), [](const testing::TestParamInfo<KeyCase>& info) {
+    return std::string(info.param.name);
+});
 
 TEST(SUITE(KeyDeathTest), EscapeEndsTheProgramWithStatusZeroAndPrintsNothing)
 {
@@ -361,11 +396,17 @@ struct ReshapeCase {
 };
 
 const ReshapeCase reshapeCases[] = {
-    {620, 640, "We got a \"reshape(620, 640)\" event\n",
+    {620,
+     640,
+     "We got a \"reshape(620, 640)\" event\n",
      {{1, 0, 618, 20}, {1, 20, 618, 20}, {0, 40, 20, 599}, {20, 40, 20, 599}}},
-    {800, 500, "We got a \"reshape(800, 500)\" event\n",
+    {800,
+     500,
+     "We got a \"reshape(800, 500)\" event\n",
      {{1, 0, 798, 20}, {1, 20, 798, 20}, {0, 40, 20, 459}, {20, 40, 20, 459}}},
-    {300, 900, "We got a \"reshape(300, 900)\" event\n",
+    {300,
+     900,
+     "We got a \"reshape(300, 900)\" event\n",
      {{1, 0, 298, 20}, {1, 20, 298, 20}, {0, 40, 20, 859}, {20, 40, 20, 859}}},
 };
 
@@ -381,7 +422,7 @@ TEST(SUITE(Reshape), RecordsTheSizePrintsItsLineAndLaysTheSlidersIntoTheBands)
         EXPECT_EQ(windowHeight, c.height);
         for (int k = 0; k < 4; k++) {
             const fake::Window* w = fake::window(started.sliders[k]);
-            EXPECT_EQ((Band{w->x, w->y, w->width, w->height}), c.sliders[k]) << "slider " << k + 1;
+            EXPECT_EQ((Band {w->x, w->y, w->width, w->height}), c.sliders[k]) << "slider " << k + 1;
         }
     }
 }
@@ -412,7 +453,8 @@ TEST(SUITE(Timer), AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
 
             ASSERT_TRUE(fake::runNextTimer());
 
-            if (phase.running) expectedT = expectedT + phase.step;
+            if (phase.running)
+                expectedT = expectedT + phase.step;
             EXPECT_EQ(fake::now(), before + 20);
             EXPECT_EQ(t, expectedT);
             EXPECT_EQ(fake::currentWindow(), started.main);
@@ -445,7 +487,8 @@ std::vector<Vertex> drawnVertices()
             normal = &call;
         } else if (call.name == "glVertex3f") {
             EXPECT_NE(normal, nullptr) << "a vertex without a normal before it";
-            if (!normal) continue;
+            if (!normal)
+                continue;
             vertices.push_back({call.args[0], call.args[1], call.args[2], normal->args[0],
                                 normal->args[1], normal->args[2]});
             normal = nullptr;
@@ -479,7 +522,7 @@ TEST(SUITE(Mesh), SendsTwentyQuadStripsOfFortyOneVertexPairs)
     expected.push_back("glFlush");
     EXPECT_EQ(names, expected);
     for (const fake::Call& strip : fake::callsNamed("glBegin"))
-        EXPECT_EQ(strip.args, std::vector<double>{GL_QUAD_STRIP});
+        EXPECT_EQ(strip.args, std::vector<double> {GL_QUAD_STRIP});
 
     ASSERT_EQ(vertices.size(), 1640u);
     for (int i = 0; i < 20; i++)
@@ -506,7 +549,14 @@ const WorkedVertex workedVertices[] = {
     {"(0.5, 0)", 10, 25, 0, 0.5, 0.0, -0.4, {0.0, 0.0, 1.0}, 1e-6},
     {"(1.5, 0)", 10, 35, 0, 1.5, 0.0, 0.4, {0.0, 0.0, 1.0}, 1e-6},
     {"corner (2, 1)", 0, 40, 0, 2.0, 1.0, -0.2701961, {0.6079209, 0.3039604, 0.7335123}, 1e-5},
-    {"corner (-2, -1)", 19, 0, 1, -2.0, -1.0, -0.2701961, {-0.6079209, -0.3039604, 0.7335123},
+    {"corner (-2, -1)",
+     19,
+     0,
+     1,
+     -2.0,
+     -1.0,
+     -0.2701961,
+     {-0.6079209, -0.3039604, 0.7335123},
      1e-5},
 };
 
@@ -564,7 +614,8 @@ TEST(SUITE(Mesh), TiltsNormalsWithTheSlopeOnlyInHalvex)
     t = 0.3;
     int tilted = 0;
     for (const Vertex& v : drawnVertices())
-        if (v.nz < 0.99) tilted++;
+        if (v.nz < 0.99)
+            tilted++;
     if (TRUE_NORMALS)
         EXPECT_GT(tilted, 1000);
     else
@@ -609,8 +660,8 @@ TEST(SUITE(Mesh), TurnsAboutXFirstThenAboutY)
     drawnVertices();
     std::vector<fake::Call> turns = fake::callsNamed("glRotatef");
     ASSERT_EQ(turns.size(), 2u);
-    EXPECT_EQ(turns[0].args, (std::vector<double>{30.5, 0.0, 1.0, 0.0}));
-    EXPECT_EQ(turns[1].args, (std::vector<double>{-45.25, 1.0, 0.0, 0.0}));
+    EXPECT_EQ(turns[0].args, (std::vector<double> {30.5, 0.0, 1.0, 0.0}));
+    EXPECT_EQ(turns[1].args, (std::vector<double> {-45.25, 1.0, 0.0, 0.0}));
 }
 
 // ------------------------------------------------------------------- display
@@ -648,8 +699,7 @@ std::vector<ExpectedCall> expectedFrame(const DisplayCase& c)
             {"glLightModelfv", {GL_LIGHT_MODEL_AMBIENT, f(0.1), f(0.1), f(0.1), 0.0}},
             {"glMaterialfv", {GL_FRONT, GL_AMBIENT, f(0.24725), f(0.2245), f(0.0645), 1.0}},
             {"glMaterialfv", {GL_FRONT, GL_DIFFUSE, f(0.34615), f(0.3143), f(0.0903), 1.0}},
-            {"glMaterialfv",
-             {GL_FRONT, GL_SPECULAR, f(0.797357), f(0.723991), f(0.208006), 1.0}},
+            {"glMaterialfv", {GL_FRONT, GL_SPECULAR, f(0.797357), f(0.723991), f(0.208006), 1.0}},
             {"glMaterialfv", {GL_FRONT, GL_SHININESS, f(83.2)}},
             {"glMaterialfv", {GL_BACK, GL_AMBIENT, f(0.135), f(0.2225), f(0.1575), f(0.95)}},
             {"glMaterialfv", {GL_BACK, GL_DIFFUSE, f(0.54), f(0.89), f(0.63), f(0.95)}},
@@ -713,9 +763,12 @@ std::vector<ExpectedCall> expectedFrame(const DisplayCase& c)
     return frame;
 }
 
-void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DisplayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Display : public testing::TestWithParam<DisplayCase> {};
+class Display : public testing::TestWithParam<DisplayCase> { };
 
 TEST_P(Display, DrawsOneFrameInOrder)
 {
@@ -741,9 +794,9 @@ TEST_P(Display, DrawsOneFrameInOrder)
 }
 
 INSTANTIATE(Display, testing::ValuesIn(displayCases),
-                         [](const testing::TestParamInfo<DisplayCase>& info) {
-                             return std::string(info.param.name);
-                         });
+            [](const testing::TestParamInfo<DisplayCase>& info) {
+                return std::string(info.param.name);
+            });
 
 // ------------------------------------------------------------------- sliders
 
@@ -833,8 +886,7 @@ struct PressCase {
 // vertical ones of 599 (travel 550, knob at 298 from the bottom). A page is a
 // 25th of the track.
 const PressCase pressCases[] = {
-    {"topKnob", 0, 307, 10, nullptr, &State::lightX,
-     f((double(float(284.0 / 569.0)) - 0.5) * 6.0)},
+    {"topKnob", 0, 307, 10, nullptr, &State::lightX, f((double(float(284.0 / 569.0)) - 0.5) * 6.0)},
     {"secondKnob", 1, 307, 10, &State::angle1, nullptr,
      (double(float(284.0 / 569.0)) - 0.5) * 360.0},
     {"leftKnob", 2, 10, 599 - 298, nullptr, &State::lightY, 0.0},
@@ -846,9 +898,12 @@ const PressCase pressCases[] = {
      f((double(float(259.0 / 569.0)) - 0.5) * 6.0)},
 };
 
-void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Press : public testing::TestWithParam<PressCase> {};
+class Press : public testing::TestWithParam<PressCase> { };
 
 TEST_P(Press, OnASliderSetsItsOwnParameterOnly)
 {
@@ -856,8 +911,10 @@ TEST_P(Press, OnASliderSetsItsOwnParameterOnly)
     Started started = startShown();
     ASSERT_EQ(started.sliders.size(), 4u);
     State expected = snapshot();
-    if (c.angle) expected.*c.angle = c.expected;
-    if (c.light) expected.*c.light = float(c.expected);
+    if (c.angle)
+        expected.*c.angle = c.expected;
+    if (c.light)
+        expected.*c.light = float(c.expected);
 
     fake::mouse(started.sliders[c.slider], GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, c.y);
     fake::mouse(started.sliders[c.slider], GLUT_LEFT_BUTTON, GLUT_UP, c.x, c.y);

@@ -43,41 +43,42 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path &path)
+std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const fs::path &path, const std::string &bytes)
+void writeFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
 
 // The pixel that begins at byte 3 x (1024 x row + column) of a raw file.
-Colour rawPixel(const std::string &raw, int row, int column)
+Colour rawPixel(const std::string& raw, int row, int column)
 {
     size_t at = 3 * (static_cast<size_t>(rawWidth) * row + column);
     return {static_cast<unsigned char>(raw[at]), static_cast<unsigned char>(raw[at + 1]),
             static_cast<unsigned char>(raw[at + 2])};
 }
 
-void expectColour(const Colour &actual, const Colour &expected, int tolerance)
+void expectColour(const Colour& actual, const Colour& expected, int tolerance)
 {
     for (int c = 0; c < 3; c++) {
         EXPECT_NEAR(actual[c], expected[c], tolerance)
-            << "channel " << c << " of (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ")";
+            << "channel " << c << " of (" << actual[0] << ", " << actual[1] << ", " << actual[2]
+            << ")";
     }
 }
 
 // Writes a fixture with stb's encoders; pixels run top row first.
-std::string encode(const char *format, int width, int height, int channels,
-                   const std::vector<unsigned char> &pixels)
+std::string encode(const char* format, int width, int height, int channels,
+                   const std::vector<unsigned char>& pixels)
 {
     std::string bytes;
-    auto append = [](void *context, void *data, int size) {
-        static_cast<std::string *>(context)->append(static_cast<char *>(data), size);
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
     };
     std::string name = format;
     if (name == "png") {
@@ -100,11 +101,11 @@ std::string fourColourPng()
 }
 
 // A picture of noise, which compresses badly, so a cut goes through its data.
-std::string noisePicture(const char *format)
+std::string noisePicture(const char* format)
 {
     std::vector<unsigned char> pixels(64 * 64 * 3);
     unsigned seed = 12345;
-    for (unsigned char &byte : pixels) {
+    for (unsigned char& byte : pixels) {
         seed = seed * 1103515245 + 12345;
         byte = static_cast<unsigned char>(seed >> 16);
     }
@@ -133,7 +134,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // Runs makeraw with these arguments in `work`.
-    Outcome makeraw(const std::vector<std::string> &arguments)
+    Outcome makeraw(const std::vector<std::string>& arguments)
     {
         fs::path outPath = root / "stdout", errPath = root / "stderr";
         fflush(stdout);
@@ -142,13 +143,14 @@ protected:
         if (child == 0) {
             int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(work.c_str()) != 0) {
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+                chdir(work.c_str()) != 0) {
                 _exit(127);
             }
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>(MAKERAW_PATH));
-            for (const std::string &argument : arguments) {
-                argv.push_back(const_cast<char *>(argument.c_str()));
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(MAKERAW_PATH));
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
             }
             argv.push_back(nullptr);
             execv(MAKERAW_PATH, argv.data());
@@ -162,7 +164,7 @@ protected:
     std::vector<std::string> workListing()
     {
         std::vector<std::string> names;
-        for (const fs::directory_entry &entry : fs::directory_iterator(work)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
@@ -186,9 +188,9 @@ TEST_F(MakeRawTest, CommandLine)
         {{"a.png", "b.raw", "c.raw"}, 2, "", usage},
         {{"--size", "a.png"}, 2, "", "makeraw: unknown option: --size\n" + usage},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::string line;
-        for (const std::string &argument : c.arguments) {
+        for (const std::string& argument : c.arguments) {
             line += " " + argument;
         }
         SCOPED_TRACE("makeraw" + line);
@@ -210,12 +212,12 @@ TEST_F(MakeRawTest, CornersLandBottomRowFirst)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "out.raw"}));
+    EXPECT_EQ(workListing(), (std::vector<std::string> {"corners.png", "out.raw"}));
 
     std::string raw = readFile(work / "out.raw");
     ASSERT_EQ(raw.size(), rawSize);
     struct Case {
-        const char *where;
+        const char* where;
         int row;  // row in the file: 0 is the picture's bottom
         int column;
         Colour colour;
@@ -229,7 +231,7 @@ TEST_F(MakeRawTest, CornersLandBottomRowFirst)
         {"middle of the bottom-left quarter", 128, 256, blue},
         {"middle of the bottom-right quarter", 128, 767, white},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         // Linear-light filtering lifts a dark channel a few steps near an edge.
         expectColour(rawPixel(raw, c.row, c.column), c.colour, 8);
@@ -242,7 +244,7 @@ TEST_F(MakeRawTest, PictureOfTheRightSizeIsOnlyFlipped)
     std::vector<unsigned char> pixels(rawSize);
     for (int y = 0; y < rawHeight; y++) {
         for (int x = 0; x < rawWidth; x++) {
-            unsigned char *pixel = &pixels[3 * (static_cast<size_t>(rawWidth) * y + x)];
+            unsigned char* pixel = &pixels[3 * (static_cast<size_t>(rawWidth) * y + x)];
             pixel[0] = static_cast<unsigned char>(x);
             pixel[1] = static_cast<unsigned char>(y);
             pixel[2] = static_cast<unsigned char>((x * 7 + y * 13) ^ (x >> 8));
@@ -257,7 +259,8 @@ TEST_F(MakeRawTest, PictureOfTheRightSizeIsOnlyFlipped)
     size_t rowBytes = 3 * rawWidth;
     int wrongRows = 0;
     for (int row = 0; row < rawHeight; row++) {
-        const char *expected = reinterpret_cast<const char *>(&pixels[rowBytes * (rawHeight - 1 - row)]);
+        const char* expected =
+            reinterpret_cast<const char*>(&pixels[rowBytes * (rawHeight - 1 - row)]);
         if (raw.compare(rowBytes * row, rowBytes, expected, rowBytes) != 0) {
             wrongRows++;
         }
@@ -271,7 +274,7 @@ TEST_F(MakeRawTest, DefaultOutputIsEarthRawWithAPlainFileMode)
     writeFile(work / "earth.raw", "an older picture");
     Outcome result = makeraw({"corners.png"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "earth.raw"}));
+    EXPECT_EQ(workListing(), (std::vector<std::string> {"corners.png", "earth.raw"}));
     EXPECT_EQ(fs::file_size(work / "earth.raw"), rawSize);
 
     mode_t mask = umask(0);
@@ -287,7 +290,7 @@ TEST_F(MakeRawTest, JpegTopHalfStaysOnTop)
     std::vector<unsigned char> pixels;
     for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
-            const Colour &colour = y < height / 2 ? red : blue;
+            const Colour& colour = y < height / 2 ? red : blue;
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         }
     }
@@ -306,7 +309,7 @@ TEST_F(MakeRawTest, JpegTopHalfStaysOnTop)
 TEST_F(MakeRawTest, ChannelLayoutsBecomeRgbOnBlack)
 {
     struct Case {
-        const char *layout;
+        const char* layout;
         int channels;
         std::vector<unsigned char> pixels;
         Colour left, right;
@@ -317,7 +320,7 @@ TEST_F(MakeRawTest, ChannelLayoutsBecomeRgbOnBlack)
         {"RGBA, opaque and clear", 4, {0, 255, 0, 255, 255, 255, 255, 0}, green, black},
         {"RGBA, half clear", 4, {255, 255, 255, 255, 200, 100, 0, 128}, white, {100, 50, 0}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         writeFile(work / "layout.png", encode("png", 2, 1, c.channels, c.pixels));
         Outcome result = makeraw({"layout.png"});
@@ -340,14 +343,15 @@ TEST_F(MakeRawTest, BadInputWritesNothing)
     std::string bmp = encode("bmp", 2, 2, 3, std::vector<unsigned char>(12, 90));
     std::string tga = encode("tga", 2, 2, 3, std::vector<unsigned char>(12, 90));
     // stb itself reads these, so rejecting them is makeraw's own decision.
-    for (const std::string *readable : std::vector<const std::string *>{&bmp, &tga, &tinyGif}) {
+    for (const std::string* readable : std::vector<const std::string*> {&bmp, &tga, &tinyGif}) {
         int width, height, channels;
-        ASSERT_EQ(stbi_info_from_memory(reinterpret_cast<const stbi_uc *>(readable->data()),
-                                        static_cast<int>(readable->size()), &width, &height, &channels),
+        ASSERT_EQ(stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(readable->data()),
+                                        static_cast<int>(readable->size()), &width, &height,
+                                        &channels),
                   1);
     }
     struct Case {
-        const char *name;
+        const char* name;
         bool exists;
         std::string bytes;
         std::string reason;  // how the message goes on after the name
@@ -364,7 +368,7 @@ TEST_F(MakeRawTest, BadInputWritesNothing)
         {"signature.jpg", true, "\xff\xd8\xff\xe0 no segments", "cannot decode JPEG: "},
     };
     for (bool outputExists : {false, true}) {
-        for (const Case &c : cases) {
+        for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (outputExists ? ", earth.raw exists" : ""));
             fs::remove_all(work);
             fs::create_directory(work);
@@ -396,7 +400,7 @@ TEST_F(MakeRawTest, DirectoryAsInput)
     Outcome result = makeraw({"pictures"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "makeraw: pictures: Is a directory\n");
-    EXPECT_EQ(workListing(), std::vector<std::string>{"pictures"});
+    EXPECT_EQ(workListing(), std::vector<std::string> {"pictures"});
 }
 
 // An output that cannot be made is reported under its own name and leaves no
@@ -404,20 +408,20 @@ TEST_F(MakeRawTest, DirectoryAsInput)
 TEST_F(MakeRawTest, OutputThatCannotBeWritten)
 {
     struct Case {
-        const char *output;
+        const char* output;
         std::string reason;
     } cases[] = {
         {"no/such/folder/earth.raw", "cannot create a file beside it: No such file or directory"},
         {"folder", "Is a directory"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         writeFile(work / "corners.png", fourColourPng());
         fs::create_directory(work / "folder");
         Outcome result = makeraw({"corners.png", c.output});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "makeraw: " + std::string(c.output) + ": " + c.reason + "\n");
-        EXPECT_EQ(workListing(), (std::vector<std::string>{"corners.png", "folder"}));
+        EXPECT_EQ(workListing(), (std::vector<std::string> {"corners.png", "folder"}));
         EXPECT_TRUE(fs::is_empty(work / "folder"));
     }
 }

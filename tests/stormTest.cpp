@@ -75,18 +75,22 @@ const bool sliderIsVertical[] = {false, false, true, true};
 double sentFraction(int slider)
 {
     switch (slider) {
-    case 0: return lightX / 6.0 + 0.5;
-    case 1: return angle1 / 360.0 + 0.5;
-    case 2: return lightY / 6.0 + 0.5;
-    default: return angle2 / 360.0 + 0.5;
+    case 0:
+        return lightX / 6.0 + 0.5;
+    case 1:
+        return angle1 / 360.0 + 0.5;
+    case 2:
+        return lightY / 6.0 + 0.5;
+    default:
+        return angle2 / 360.0 + 0.5;
     }
 }
 
 // The lit scene: light, materials, the mesh with its normals and the marker.
 const char* const sceneCalls[] = {
-    "glShadeModel", "glLightfv", "glLightf", "glLightModeli", "glLightModelfv", "glMaterialfv",
-    "glOrtho", "glNormal3f", "glPushMatrix", "glPopMatrix", "glPushAttrib", "glPopAttrib",
-    "glTranslatef", "glutWireSphere",
+    "glShadeModel", "glLightfv",   "glLightf",     "glLightModeli",  "glLightModelfv",
+    "glMaterialfv", "glOrtho",     "glNormal3f",   "glPushMatrix",   "glPopMatrix",
+    "glPushAttrib", "glPopAttrib", "glTranslatef", "glutWireSphere",
 };
 
 #else
@@ -104,8 +108,8 @@ double sentFraction(int slider)
 
 // The texture and the textured surface.
 const char* const sceneCalls[] = {
-    "glPixelStorei", "glGenTextures", "glBindTexture", "glTexParameteri", "glTexImage2D",
-    "glTexEnvf", "glTexCoord2f",
+    "glPixelStorei", "glGenTextures", "glBindTexture", "glTexParameteri",
+    "glTexImage2D",  "glTexEnvf",     "glTexCoord2f",
 };
 
 #endif
@@ -115,19 +119,52 @@ const int sliderCount = int(sizeof sliderIsVertical / sizeof sliderIsVertical[0]
 // What every program calls: GLUT's frame, the toolkit's sub-windows and
 // drawing, and the camera and frame of the scene.
 const char* const frameCalls[] = {
-    "glutInit", "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
-    "glutCreateWindow", "glutCreateSubWindow", "glutDisplayFunc", "glutReshapeFunc",
-    "glutKeyboardFunc", "glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
-    "glutTimerFunc", "glutMainLoop", "glutSetWindow", "glutGetWindow", "glutGet",
-    "glutPositionWindow", "glutReshapeWindow", "glutPostRedisplay", "glutPostWindowRedisplay",
-    "glutSwapBuffers", "glClear", "glClearColor", "glEnable", "glDisable", "glViewport",
-    "glMatrixMode", "glLoadIdentity", "gluOrtho2D", "gluLookAt", "glFrustum", "glRotatef",
-    "glBegin", "glEnd", "glVertex2f", "glVertex3f", "glColor3f", "glRectf", "glFlush",
+    "glutInit",
+    "glutInitDisplayMode",
+    "glutInitWindowSize",
+    "glutInitWindowPosition",
+    "glutCreateWindow",
+    "glutCreateSubWindow",
+    "glutDisplayFunc",
+    "glutReshapeFunc",
+    "glutKeyboardFunc",
+    "glutMouseFunc",
+    "glutMotionFunc",
+    "glutPassiveMotionFunc",
+    "glutTimerFunc",
+    "glutMainLoop",
+    "glutSetWindow",
+    "glutGetWindow",
+    "glutGet",
+    "glutPositionWindow",
+    "glutReshapeWindow",
+    "glutPostRedisplay",
+    "glutPostWindowRedisplay",
+    "glutSwapBuffers",
+    "glClear",
+    "glClearColor",
+    "glEnable",
+    "glDisable",
+    "glViewport",
+    "glMatrixMode",
+    "glLoadIdentity",
+    "gluOrtho2D",
+    "gluLookAt",
+    "glFrustum",
+    "glRotatef",
+    "glBegin",
+    "glEnd",
+    "glVertex2f",
+    "glVertex3f",
+    "glColor3f",
+    "glRectf",
+    "glFlush",
     "glPolygonMode",
 };
 
 // All that GL accepts between glBegin and glEnd, of what the programs use.
-const char* const vertexCalls[] = {"glVertex2f", "glVertex3f", "glNormal3f", "glTexCoord2f", "glColor3f"};
+const char* const vertexCalls[] = {"glVertex2f", "glVertex3f", "glNormal3f", "glTexCoord2f",
+                                   "glColor3f"};
 
 // ------------------------------------------------------ the toolkit's knobs
 
@@ -162,8 +199,10 @@ const long defaultEvents = 100000;
 std::uint64_t stormSeed()
 {
     const char* text = std::getenv(seedVariable);
-    if (!text || !*text) return defaultSeed;
-    if (std::strcmp(text, "random") == 0) return (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+    if (!text || !*text)
+        return defaultSeed;
+    if (std::strcmp(text, "random") == 0)
+        return (std::uint64_t(std::random_device {}()) << 32) ^ std::random_device {}();
     return std::strtoull(text, nullptr, 0);
 }
 
@@ -172,7 +211,6 @@ long stormEvents()
     const char* text = std::getenv(eventsVariable);
     return text && *text ? std::strtol(text, nullptr, 0) : defaultEvents;
 }
-
 
 // ---------------------------------------------- the end that must not come
 
@@ -185,7 +223,8 @@ char endedMessage[256];
 
 void reportUnexpectedEnd()
 {
-    if (!stormRunning) return;
+    if (!stormRunning)
+        return;
     ssize_t ignored = write(realStderr, endedMessage, std::strlen(endedMessage));
     (void)ignored;
     _exit(1);
@@ -196,9 +235,9 @@ void reportUnexpectedEnd()
 struct Slider {
     int window = 0;
     bool vertical = false;
-    int knob = 0;             // as last drawn
-    bool drawn = false;       // drawn in the current event
-    double fraction = 0;      // as last read back from the program
+    int knob = 0;               // as last drawn
+    bool drawn = false;         // drawn in the current event
+    double fraction = 0;        // as last read back from the program
     bool valueChanged = false;  // in the current event
 };
 
@@ -214,17 +253,26 @@ class Storm {
 public:
     Storm(std::uint64_t seed, long events) : seed_(seed), events_(events), dice_(seed)
     {
-        for (const char* name : frameCalls) roles_[name] = Role::plain;
-        for (const char* name : sceneCalls) roles_[name] = Role::plain;
-        for (const char* name : vertexCalls) roles_[name] = Role::vertexData;
+        for (const char* name : frameCalls)
+            roles_[name] = Role::plain;
+        for (const char* name : sceneCalls)
+            roles_[name] = Role::plain;
+        for (const char* name : vertexCalls)
+            roles_[name] = Role::vertexData;
         const std::pair<const char*, Role> special[] = {
-            {"glBegin", Role::begin},           {"glEnd", Role::end},
-            {"glPushMatrix", Role::pushMatrix}, {"glPopMatrix", Role::popMatrix},
-            {"glPushAttrib", Role::pushAttrib}, {"glPopAttrib", Role::popAttrib},
-            {"glClear", Role::clear},           {"glRectf", Role::rectangle},
-            {"glutReshapeWindow", Role::windowSize}, {"glutCreateSubWindow", Role::windowSize},
+            {"glBegin", Role::begin},
+            {"glEnd", Role::end},
+            {"glPushMatrix", Role::pushMatrix},
+            {"glPopMatrix", Role::popMatrix},
+            {"glPushAttrib", Role::pushAttrib},
+            {"glPopAttrib", Role::popAttrib},
+            {"glClear", Role::clear},
+            {"glRectf", Role::rectangle},
+            {"glutReshapeWindow", Role::windowSize},
+            {"glutCreateSubWindow", Role::windowSize},
         };
-        for (const auto& entry : special) roles_[entry.first] = entry.second;
+        for (const auto& entry : special)
+            roles_[entry.first] = entry.second;
     }
 
     // Runs the storm; false with failure() set at the first broken rule.
@@ -233,7 +281,8 @@ public:
         std::snprintf(endedMessage, sizeof endedMessage,
                       "%s ended during the storm; replay with %s=%llu\n", PROGRAM_NAME,
                       seedVariable, (unsigned long long)seed_);
-        if (realStderr < 0) realStderr = dup(2);
+        if (realStderr < 0)
+            realStderr = dup(2);
         std::atexit(reportUnexpectedEnd);
         stormRunning = true;
 
@@ -245,7 +294,8 @@ public:
                 captureOutput();
             }
             const bool touchesSliders = nextEvent();
-            if (touchesSliders) drawSliders();
+            if (touchesSliders)
+                drawSliders();
             checkEvent();
         }
         checkOutput();
@@ -269,10 +319,22 @@ private:
 
     int main_ = 0;
     std::vector<Slider> sliders_;
-    int lastPressed_ = 0;  // the slider that the latest press went to
+    int lastPressed_ = 0;           // the slider that the latest press went to
     std::vector<Nesting> nesting_;  // by window id
     // What each allowed call means to the checks; a call not in it is not allowed.
-    enum class Role { plain, vertexData, begin, end, pushMatrix, popMatrix, pushAttrib, popAttrib, clear, rectangle, windowSize };
+    enum class Role {
+        plain,
+        vertexData,
+        begin,
+        end,
+        pushMatrix,
+        popMatrix,
+        pushAttrib,
+        popAttrib,
+        clear,
+        rectangle,
+        windowSize
+    };
     std::unordered_map<std::string, Role> roles_;
 
     // -------------------------------------------------------- start-up
@@ -288,7 +350,8 @@ private:
         main_ = window;
         std::vector<int> ids = fake::windowIds();
         for (int id : ids) {
-            if (id == main_) continue;
+            if (id == main_)
+                continue;
             Slider slider;
             slider.window = id;
             slider.vertical = sliderIsVertical[sliders_.size() % sliderCount];
@@ -298,7 +361,8 @@ private:
             fault("the program did not start: " + std::to_string(ids.size()) + " windows");
             return;
         }
-        for (int i = 0; i < sliderCount; ++i) sliders_[i].fraction = sentFraction(i);
+        for (int i = 0; i < sliderCount; ++i)
+            sliders_[i].fraction = sentFraction(i);
         nesting_.assign(ids.back() + 1, Nesting());
 
         fake::reshape(main_, initialWidth, initialHeight);
@@ -337,10 +401,12 @@ private:
     void typeKey()
     {
         int key = dice_.between(0, 254);
-        if (key >= 27) ++key;
+        if (key >= 27)
+            ++key;
         const int target = dice_.chance(85) ? main_ : pickSlider().window;
         note("key %d in window %d", key, target);
-        fake::key(target, static_cast<unsigned char>(key), dice_.between(-5, 2000), dice_.between(-5, 2000));
+        fake::key(target, static_cast<unsigned char>(key), dice_.between(-5, 2000),
+                  dice_.between(-5, 2000));
     }
 
     // A press with any button: half of them on or right around the knob,
@@ -349,8 +415,9 @@ private:
     {
         const int index = dice_.between(0, sliderCount - 1);
         const Slider& slider = sliders_[index];
-        const int along = dice_.chance(50) ? slider.knob + dice_.between(-knobReach - 2, knobReach + 2)
-                                           : anywhereAlong(slider);
+        const int along = dice_.chance(50)
+            ? slider.knob + dice_.between(-knobReach - 2, knobReach + 2)
+            : anywhereAlong(slider);
         lastPressed_ = index;
         mouse(slider, GLUT_DOWN, along, anywhereAcross(slider));
     }
@@ -378,7 +445,8 @@ private:
         const Slider& slider = dice_.chance(80) ? sliders_[lastPressed_] : pickSlider();
         const int extent = trackExtent(slider);
         const bool inBand = extent - bandHigh - 1 > bandLow && dice_.chance(60);
-        const int along = inBand ? dice_.between(bandLow + 1, extent - bandHigh - 1) : anywhereAlong(slider);
+        const int along =
+            inBand ? dice_.between(bandLow + 1, extent - bandHigh - 1) : anywhereAlong(slider);
         int x, y;
         windowPoint(slider, along, anywhereAcross(slider), &x, &y);
         note("drag in window %d to (%d, %d)", slider.window, x, y);
@@ -388,7 +456,8 @@ private:
     void hover()
     {
         const Slider& slider = pickSlider();
-        const int along = dice_.chance(40) ? slider.knob + dice_.between(-25, 25) : anywhereAlong(slider);
+        const int along =
+            dice_.chance(40) ? slider.knob + dice_.between(-25, 25) : anywhereAlong(slider);
         int x, y;
         windowPoint(slider, along, anywhereAcross(slider), &x, &y);
         note("hover in window %d at (%d, %d)", slider.window, x, y);
@@ -422,7 +491,9 @@ private:
     void tick()
     {
         const int kind = dice_.between(1, 100);
-        const int ms = kind <= 70 ? dice_.between(1, 40) : kind <= 95 ? dice_.between(41, 600) : dice_.between(601, 3000);
+        const int ms = kind <= 70 ? dice_.between(1, 40)
+            : kind <= 95          ? dice_.between(41, 600)
+                                  : dice_.between(601, 3000);
         note("%d ms pass", ms);
         passTime(ms);
     }
@@ -447,7 +518,8 @@ private:
         fake::mouse(slider.window, button, GLUT_DOWN, x, y);
         readValues();
         passTime(held);
-        if (letGo && failure_.empty()) fake::mouse(slider.window, button, GLUT_UP, x, y);
+        if (letGo && failure_.empty())
+            fake::mouse(slider.window, button, GLUT_UP, x, y);
     }
 
     // GLUT's main loop draws whatever asked to be drawn.
@@ -464,10 +536,12 @@ private:
         const long end = fake::now() + ms;
         for (;;) {
             std::vector<fake::Timer> pending = fake::pendingTimers();
-            if (pending.empty() || pending.front().due > end) break;
+            if (pending.empty() || pending.front().due > end)
+                break;
             fake::runNextTimer();
             readValues();
-            if (!failure_.empty()) return;
+            if (!failure_.empty())
+                return;
         }
         fake::advance(end - fake::now());
     }
@@ -476,7 +550,8 @@ private:
     // that their knobs can be seen.
     void drawSliders()
     {
-        for (const Slider& slider : sliders_) fake::display(slider.window);
+        for (const Slider& slider : sliders_)
+            fake::display(slider.window);
     }
 
     // ------------------------------------------------------- positions
@@ -499,12 +574,14 @@ private:
     // X coordinates go.
     int anywhereAlong(const Slider& slider)
     {
-        if (dice_.chance(10)) return dice_.between(-32768, 32767);
+        if (dice_.chance(10))
+            return dice_.between(-32768, 32767);
         return dice_.between(-20, trackExtent(slider) + 20);
     }
     int anywhereAcross(const Slider& slider)
     {
-        if (dice_.chance(5)) return dice_.between(-32768, 32767);
+        if (dice_.chance(5))
+            return dice_.between(-32768, 32767);
         return dice_.between(-10, crossExtent(slider) + 10);
     }
 
@@ -525,7 +602,8 @@ private:
 
     void checkEvent()
     {
-        if (!failure_.empty()) return;
+        if (!failure_.empty())
+            return;
         checkCalls();
         readValues();
         checkKnobs();
@@ -548,7 +626,8 @@ private:
                 role = recentRole[1];
             } else {
                 auto found = roles_.find(call.name);
-                if (found == roles_.end()) return fault("a call the program has no business making: " + describe(call));
+                if (found == roles_.end())
+                    return fault("a call the program has no business making: " + describe(call));
                 role = found->second;
             }
             recentName[1] = recentName[0];
@@ -557,44 +636,59 @@ private:
             recentRole[0] = role;
 
             for (double value : call.args)
-                if (!std::isfinite(value)) return fault("a value that is not finite: " + describe(call));
+                if (!std::isfinite(value))
+                    return fault("a value that is not finite: " + describe(call));
             if (role == Role::windowSize) {
                 const std::size_t size = call.args.size() - 2;
                 if (call.args[size] < 1 || call.args[size + 1] < 1)
                     return fault("a window without a pixel: " + describe(call));
             }
-            if (call.window <= 0 || call.window >= int(nesting_.size())) continue;
+            if (call.window <= 0 || call.window >= int(nesting_.size()))
+                continue;
             Nesting& nesting = nesting_[call.window];
             if (nesting.inBegin && role != Role::end && role != Role::vertexData)
                 return fault("between glBegin and glEnd: " + describe(call));
             switch (role) {
             case Role::begin:
-                if (nesting.inBegin) return fault("glBegin inside glBegin: " + describe(call));
+                if (nesting.inBegin)
+                    return fault("glBegin inside glBegin: " + describe(call));
                 nesting.inBegin = true;
                 break;
             case Role::end:
-                if (!nesting.inBegin) return fault("glEnd without glBegin: " + describe(call));
+                if (!nesting.inBegin)
+                    return fault("glEnd without glBegin: " + describe(call));
                 nesting.inBegin = false;
                 break;
-            case Role::pushMatrix: ++nesting.matrices; break;
+            case Role::pushMatrix:
+                ++nesting.matrices;
+                break;
             case Role::popMatrix:
-                if (--nesting.matrices < 0) return fault("glPopMatrix without glPushMatrix: " + describe(call));
+                if (--nesting.matrices < 0)
+                    return fault("glPopMatrix without glPushMatrix: " + describe(call));
                 break;
-            case Role::pushAttrib: ++nesting.attributes; break;
+            case Role::pushAttrib:
+                ++nesting.attributes;
+                break;
             case Role::popAttrib:
-                if (--nesting.attributes < 0) return fault("glPopAttrib without glPushAttrib: " + describe(call));
+                if (--nesting.attributes < 0)
+                    return fault("glPopAttrib without glPushAttrib: " + describe(call));
                 break;
-            case Role::clear: nesting.rectangles = 0; break;
+            case Role::clear:
+                nesting.rectangles = 0;
+                break;
             case Role::rectangle:
-                if (++nesting.rectangles == 2) noteKnob(call);
+                if (++nesting.rectangles == 2)
+                    noteKnob(call);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         for (std::size_t id = 0; id < nesting_.size(); ++id) {
             const Nesting& nesting = nesting_[id];
             if (nesting.inBegin || nesting.matrices != 0 || nesting.attributes != 0)
-                return fault("window " + std::to_string(id) + " ended the event inside glBegin or with a push not popped");
+                return fault("window " + std::to_string(id) +
+                             " ended the event inside glBegin or with a push not popped");
         }
     }
 
@@ -602,7 +696,8 @@ private:
     void noteKnob(const fake::Call& call)
     {
         for (Slider& slider : sliders_) {
-            if (slider.window != call.window) continue;
+            if (slider.window != call.window)
+                continue;
             slider.knob = int(slider.vertical ? call.args[1] : call.args[0]) + knobFaceOffset;
             slider.drawn = true;
         }
@@ -615,14 +710,18 @@ private:
         for (int i = 0; i < sliderCount && failure_.empty(); ++i) {
             Slider& slider = sliders_[i];
             const double fraction = sentFraction(i);
-            if (fraction == slider.fraction) continue;  // NaN never equals itself: it always counts as new
+            if (fraction == slider.fraction)
+                continue;  // NaN never equals itself: it always counts as new
             slider.fraction = fraction;
             slider.valueChanged = true;
             if (!std::isfinite(fraction))
-                fault("slider " + std::to_string(i + 1) + " handed its callback a value that is not finite");
-            else if (trackExtent(slider) > travelLoss && (fraction < -fractionTolerance || fraction > 1 + fractionTolerance))
-                fault("slider " + std::to_string(i + 1) + " handed its callback " + std::to_string(fraction) +
-                      ", outside 0 to 1, on a track " + std::to_string(trackExtent(slider)) + " pixels long");
+                fault("slider " + std::to_string(i + 1) +
+                      " handed its callback a value that is not finite");
+            else if (trackExtent(slider) > travelLoss &&
+                     (fraction < -fractionTolerance || fraction > 1 + fractionTolerance))
+                fault("slider " + std::to_string(i + 1) + " handed its callback " +
+                      std::to_string(fraction) + ", outside 0 to 1, on a track " +
+                      std::to_string(trackExtent(slider)) + " pixels long");
         }
     }
 
@@ -635,14 +734,15 @@ private:
             const int extent = trackExtent(slider);
             if (slider.drawn && extent >= travelLoss &&
                 (slider.knob < lowestKnob || slider.knob > extent - knobAboveEnd))
-                fault("slider " + std::to_string(i + 1) + " drew its knob at " + std::to_string(slider.knob) +
-                      ", off its travel from " + std::to_string(lowestKnob) + " to " +
-                      std::to_string(extent - knobAboveEnd));
+                fault("slider " + std::to_string(i + 1) + " drew its knob at " +
+                      std::to_string(slider.knob) + ", off its travel from " +
+                      std::to_string(lowestKnob) + " to " + std::to_string(extent - knobAboveEnd));
             if (slider.drawn && slider.valueChanged && extent > travelLoss) {
                 const double shown = double(slider.knob - lowestKnob) / (extent - travelLoss);
                 if (std::fabs(shown - slider.fraction) > fractionTolerance)
-                    fault("slider " + std::to_string(i + 1) + " handed on " + std::to_string(slider.fraction) +
-                          " but draws its knob at the fraction " + std::to_string(shown));
+                    fault("slider " + std::to_string(i + 1) + " handed on " +
+                          std::to_string(slider.fraction) + " but draws its knob at the fraction " +
+                          std::to_string(shown));
             }
             slider.drawn = false;
             slider.valueChanged = false;
@@ -654,7 +754,8 @@ private:
     {
         int animation = 0;
         for (const fake::Timer& pending : fake::pendingTimers())
-            if (pending.func == timer) ++animation;
+            if (pending.func == timer)
+                ++animation;
         if (animation != 1 && failure_.empty())
             fault(std::to_string(animation) + " animation timers pending instead of one");
     }
@@ -677,13 +778,16 @@ private:
         std::fflush(stderr);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
-        if (!failure_.empty()) return;
+        if (!failure_.empty())
+            return;
         if (out.find("tarv: _tarvCurrentSlider() failed!") != std::string::npos)
             return fault("the toolkit's lookup failed");
         for (const char* value : {"= nan", "= -nan", "= inf", "= -inf"})
             if (out.find(value) != std::string::npos)
-                return fault(std::string("the program printed a value that is not finite: \"") + value + "\"");
-        if (!err.empty()) fault("standard error: " + err.substr(0, 2000));
+                return fault(std::string("the program printed a value that is not finite: \"") +
+                             value + "\"");
+        if (!err.empty())
+            fault("standard error: " + err.substr(0, 2000));
     }
 
     // ---------------------------------------------------------- reports
@@ -701,17 +805,20 @@ private:
     {
         std::ostringstream out;
         out << call.name << "(";
-        for (std::size_t i = 0; i < call.args.size(); ++i) out << (i ? ", " : "") << call.args[i];
+        for (std::size_t i = 0; i < call.args.size(); ++i)
+            out << (i ? ", " : "") << call.args[i];
         out << ") in window " << call.window;
         return out.str();
     }
 
     void fault(const std::string& what)
     {
-        if (!failure_.empty()) return;
+        if (!failure_.empty())
+            return;
         std::ostringstream out;
-        out << what << "\nat event " << event_ << " of " << events_ << "; replay with " << seedVariable << "="
-            << seed_ << " " << eventsVariable << "=" << event_ << "\nthe last events, oldest first:\n";
+        out << what << "\nat event " << event_ << " of " << events_ << "; replay with "
+            << seedVariable << "=" << seed_ << " " << eventsVariable << "=" << event_
+            << "\nthe last events, oldest first:\n";
         for (long e = std::max(0L, event_ - recentCount + 1); e <= event_; ++e)
             out << "  " << e << ": " << recent_[e % recentCount] << "\n";
         failure_ = out.str();
@@ -726,15 +833,18 @@ public:
     {
 #if defined(STORM_TEXTURE)
         char pattern[] = "/tmp/stormXXXXXX";
-        if (!mkdtemp(pattern)) return;
+        if (!mkdtemp(pattern))
+            return;
         path_ = pattern;
         std::ofstream(path_ + "/earth.raw", std::ios::binary);
-        if (chdir(path_.c_str()) != 0) path_.clear();
+        if (chdir(path_.c_str()) != 0)
+            path_.clear();
 #endif
     }
     ~PictureFolder()
     {
-        if (path_.empty()) return;
+        if (path_.empty())
+            return;
         if (chdir("/") == 0) {
             std::error_code ignored;
             std::filesystem::remove_all(path_, ignored);

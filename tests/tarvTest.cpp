@@ -78,8 +78,8 @@ protected:
     int create(Kind kind, float percent)
     {
         int window = kind == fullWidth
-                         ? tarvHorizontalSlider(parent, 1, 0, -1, 20, percent, recordUpdate)
-                         : tarvVerticalSlider(parent, 0, 40, 20, -1, percent, recordUpdate);
+            ? tarvHorizontalSlider(parent, 1, 0, -1, 20, percent, recordUpdate)
+            : tarvVerticalSlider(parent, 0, 40, 20, -1, percent, recordUpdate);
         resize(parentWidth, parentHeight);
         return window;
     }
@@ -151,9 +151,9 @@ TEST_F(TarvTest, CreationPlacesTheKnobAtItsFractionTruncated)
         {1.0f, 174, 1.0f},
         {1.5f, 174, 1.0f},
         {-0.5f, 23, 0.0f},
-        {1e30f, 174, 1.0f},                 // far past the end: no overflow
-        {std::nanf(""), 23, 0.0f},          // no fraction at all: the start
-        {float(1.0 / 151), 23, 0.0f},       // 151 * percent falls just short of 1
+        {1e30f, 174, 1.0f},            // far past the end: no overflow
+        {std::nanf(""), 23, 0.0f},     // no fraction at all: the start
+        {float(1.0 / 151), 23, 0.0f},  // 151 * percent falls just short of 1
     };
     for (const auto& c : cases) {
         restart();
@@ -175,7 +175,7 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
 
     std::vector<fake::Call> created = fake::callsNamed("glutCreateSubWindow");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].args, (std::vector<double>{double(parent), 0, 40, 20, 599}));
+    EXPECT_EQ(created[0].args, (std::vector<double> {double(parent), 0, 40, 20, 599}));
 
     std::vector<std::string> registered;
     for (const fake::Call& call : callsSince(first))
@@ -184,8 +184,9 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
             registered.push_back(call.name);
             EXPECT_EQ(call.window, window) << call.name;
         }
-    EXPECT_EQ(registered, (std::vector<std::string>{"glutDisplayFunc", "glutMouseFunc",
-                                                    "glutMotionFunc", "glutPassiveMotionFunc"}));
+    EXPECT_EQ(registered,
+              (std::vector<std::string> {"glutDisplayFunc", "glutMouseFunc", "glutMotionFunc",
+                                         "glutPassiveMotionFunc"}));
     const fake::Window& sub = *fake::window(window);
     EXPECT_EQ(sub.display, _tarvDisplay);
     EXPECT_EQ(sub.mouse, _tarvMouse);
@@ -221,17 +222,15 @@ TEST_F(TarvTest, CreationLeavesTheParentCurrentOnlyAfterANegativeTrackSize)
         bool horizontal;
         bool parentCurrent;
     } cases[] = {
-        {1, 0, -1, 20, true, true},
-        {1, 0, 300, 20, true, false},
-        {0, 40, 20, -1, false, true},
-        {0, 40, 20, 300, false, false},
+        {1, 0, -1, 20, true, true},      {1, 0, 300, 20, true, false},
+        {0, 40, 20, -1, false, true},    {0, 40, 20, 300, false, false},
         {-1, 40, 20, 300, false, false},  // a negative position measures nothing
     };
     for (const auto& c : cases) {
         restart();
         int window = c.horizontal
-                         ? tarvHorizontalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate)
-                         : tarvVerticalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate);
+            ? tarvHorizontalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate)
+            : tarvVerticalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate);
         EXPECT_EQ(fake::currentWindow(), c.parentCurrent ? parent : window)
             << c.x << " " << c.y << " " << c.width << " " << c.height;
     }
@@ -259,19 +258,19 @@ TEST_F(TarvTest, LayoutFollowsTheParentsSize)
         int parentWidth, parentHeight;
         int placedX, placedY, placedWidth, placedHeight;
     } cases[] = {
-        {true, 1, 0, -1, 20, 620, 640, 1, 0, 618, 20},     // one column free each side
-        {false, 0, 40, 20, -1, 620, 640, 0, 40, 20, 599},  // one row free at the bottom
+        {true, 1, 0, -1, 20, 620, 640, 1, 0, 618, 20},        // one column free each side
+        {false, 0, 40, 20, -1, 620, 640, 0, 40, 20, 599},     // one row free at the bottom
         {false, -1, 40, 20, -1, 620, 640, 600, 40, 20, 599},  // flush right
         {false, -5, 40, 20, -1, 620, 640, 596, 40, 20, 599},  // four columns free
         {true, 1, -1, -1, 20, 620, 640, 1, 620, 618, 20},     // flush with the bottom
         {true, 1, 0, -1, 20, 300, 200, 1, 0, 298, 20},
-        {true, 10, 50, 200, 20, 300, 200, 10, 50, 200, 20},   // fixed size stays
+        {true, 10, 50, 200, 20, 300, 200, 10, 50, 200, 20},  // fixed size stays
     };
     for (const auto& c : cases) {
         restart();
         int window = c.horizontal
-                         ? tarvHorizontalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate)
-                         : tarvVerticalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate);
+            ? tarvHorizontalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate)
+            : tarvVerticalSlider(parent, c.x, c.y, c.width, c.height, 0.5f, recordUpdate);
         resize(c.parentWidth, c.parentHeight);
         const fake::Window& sub = *fake::window(window);
         EXPECT_EQ(sub.x, c.placedX) << c.x << " in " << c.parentWidth;
@@ -292,9 +291,10 @@ TEST_F(TarvTest, LayoutSetsAPixelProjectionAndRedrawsEverySlider)
     for (const fake::Call& call : callsSince(first))
         if (call.window == window && call.name.rfind("glut", 0) != 0)
             inSlider.push_back(drawing({call})[0]);
-    EXPECT_EQ(inSlider, (std::vector<std::string>{
-                            "glViewport 0 0 398 20", "glMatrixMode 5889", "glLoadIdentity",
-                            "gluOrtho2D 0 398 0 20", "glMatrixMode 5888", "glLoadIdentity"}));
+    EXPECT_EQ(inSlider,
+              (std::vector<std::string> {"glViewport 0 0 398 20", "glMatrixMode 5889",
+                                         "glLoadIdentity", "gluOrtho2D 0 398 0 20",
+                                         "glMatrixMode 5888", "glLoadIdentity"}));
     // GLUT would not redraw a sub-window that it moves or resizes.
     EXPECT_EQ(fake::window(window)->redisplays, 1);
     EXPECT_TRUE(updates.empty());
@@ -310,7 +310,7 @@ TEST_F(TarvTest, LayoutTakesTheNewestFirstAndLeavesTheOldestCurrent)
     std::vector<int> order;
     for (const fake::Call& call : fake::callsNamed("glutReshapeWindow"))
         order.push_back(call.window);
-    EXPECT_EQ(order, (std::vector<int>{third, second, first}));
+    EXPECT_EQ(order, (std::vector<int> {third, second, first}));
     EXPECT_EQ(fake::currentWindow(), first);
 }
 
@@ -452,14 +452,14 @@ TEST_F(TarvTest, AShortTrackReportsItsFractionAndNeverNaN)
         resize(width, parentHeight);
         updates.clear();
         int length = slider(window).length;
-        press(window, 0, 10);           // before the knob
-        fake::advance(600);             // a repeat
+        press(window, 0, 10);  // before the knob
+        fake::advance(600);    // a repeat
         fake::motion(window, 2, 10);
         release(window, 2, 10);
         press(window, length - 1, 10);  // after it, if there is room
         fake::advance(600);
         release(window, 1, 10);
-        press(window, 23, 10);          // on it, and a drag
+        press(window, 23, 10);  // on it, and a drag
         fake::motion(window, length / 2, 10);
         fake::motion(window, length - 1, 10);
         release(window, length - 1, 10);
@@ -525,15 +525,33 @@ TEST_F(TarvTest, EmbossColoursFollowTheBevelTable)
         int raised, lit;
         double colours[7][2];  // red, green: bottom-right x3, top-left x3, face
     } cases[] = {
-        {1, 0, {{0.275, 0.2}, {0.275 + third, 0.2 + third}, {0.275 + twoThirds, 0.2 + twoThirds},
-                {0.875, 0.8}, {0.875 - third, 0.8 - third}, {0.875 - twoThirds, 0.8 - twoThirds},
-                {0.575, 0.5}}},
-        {1, 1, {{0.425, 0.35}, {0.425 + third, 0.35 + third}, {0.425 + twoThirds, 0.35 + twoThirds},
-                {0.875, 0.8}, {0.875 - third, 0.8 - third}, {0.875 - twoThirds, 0.8 - twoThirds},
-                {0.725, 0.65}}},
-        {0, 0, {{0.875, 0.8}, {0.875 - third, 0.8 - third}, {0.875 - twoThirds, 0.8 - twoThirds},
-                {0.275, 0.2}, {0.275 + third, 0.2 + third}, {0.275 + twoThirds, 0.2 + twoThirds},
-                {0.475, 0.3}}},
+        {1,
+         0,
+         {{0.275, 0.2},
+          {0.275 + third, 0.2 + third},
+          {0.275 + twoThirds, 0.2 + twoThirds},
+          {0.875, 0.8},
+          {0.875 - third, 0.8 - third},
+          {0.875 - twoThirds, 0.8 - twoThirds},
+          {0.575, 0.5}}},
+        {1,
+         1,
+         {{0.425, 0.35},
+          {0.425 + third, 0.35 + third},
+          {0.425 + twoThirds, 0.35 + twoThirds},
+          {0.875, 0.8},
+          {0.875 - third, 0.8 - third},
+          {0.875 - twoThirds, 0.8 - twoThirds},
+          {0.725, 0.65}}},
+        {0,
+         0,
+         {{0.875, 0.8},
+          {0.875 - third, 0.8 - third},
+          {0.875 - twoThirds, 0.8 - twoThirds},
+          {0.275, 0.2},
+          {0.275 + third, 0.2 + third},
+          {0.275 + twoThirds, 0.2 + twoThirds},
+          {0.475, 0.3}}},
     };
     for (const auto& c : cases) {
         fake::clearCalls();
@@ -558,14 +576,16 @@ TEST_F(TarvTest, EmbossDrawsThreeBevelStripsEachWayAndAFace)
     for (const std::string& call : drawing(fake::calls()))
         if (call.rfind("glColor3f", 0) != 0)
             shown.push_back(call);
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "glBegin 3", "glVertex2f 11 3", "glVertex2f 52 3", "glVertex2f 52 17", "glEnd",
-                         "glBegin 3", "glVertex2f 12 4", "glVertex2f 51 4", "glVertex2f 51 16", "glEnd",
-                         "glBegin 3", "glVertex2f 13 5", "glVertex2f 50 5", "glVertex2f 50 15", "glEnd",
-                         "glBegin 3", "glVertex2f 10 3", "glVertex2f 10 16", "glVertex2f 52 16", "glEnd",
-                         "glBegin 3", "glVertex2f 11 4", "glVertex2f 11 15", "glVertex2f 51 15", "glEnd",
-                         "glBegin 3", "glVertex2f 12 5", "glVertex2f 12 14", "glVertex2f 50 14", "glEnd",
-                         "glRectf 13 6 50 14"}));
+    EXPECT_EQ(
+        shown,
+        (std::vector<std::string> {
+            "glBegin 3",         "glVertex2f 11 3", "glVertex2f 52 3",  "glVertex2f 52 17", "glEnd",
+            "glBegin 3",         "glVertex2f 12 4", "glVertex2f 51 4",  "glVertex2f 51 16", "glEnd",
+            "glBegin 3",         "glVertex2f 13 5", "glVertex2f 50 5",  "glVertex2f 50 15", "glEnd",
+            "glBegin 3",         "glVertex2f 10 3", "glVertex2f 10 16", "glVertex2f 52 16", "glEnd",
+            "glBegin 3",         "glVertex2f 11 4", "glVertex2f 11 15", "glVertex2f 51 15", "glEnd",
+            "glBegin 3",         "glVertex2f 12 5", "glVertex2f 12 14", "glVertex2f 50 14", "glEnd",
+            "glRectf 13 6 50 14"}));
 }
 
 // A 20-pixel-high slider with its knob at 307: the knob box from 287 (43
@@ -590,14 +610,14 @@ TEST_F(TarvTest, DisplayDrawsTheGrooveTheKnobAndItsGrip)
             for (std::size_t j = i - 1; j < shown.size() && shown[j] != "glEnd"; ++j)
                 grip.push_back(shown[j]);
     }
-    EXPECT_EQ(rects, (std::vector<std::string>{"glRectf 3 3 615 17", "glRectf 290 6 327 14"}));
-    EXPECT_EQ(grip, (std::vector<std::string>{
-                        "glColor3f 0.975 0.9 0.9", "glBegin 1",
-                        "glVertex2f 305 5", "glVertex2f 305 15", "glVertex2f 308 5",
-                        "glVertex2f 308 15", "glVertex2f 311 5", "glVertex2f 311 15",
-                        "glColor3f 0.175 0.1 0.1", "glBegin 1",
-                        "glVertex2f 304 5", "glVertex2f 304 15", "glVertex2f 307 5",
-                        "glVertex2f 307 15", "glVertex2f 310 5", "glVertex2f 310 15"}));
+    EXPECT_EQ(rects, (std::vector<std::string> {"glRectf 3 3 615 17", "glRectf 290 6 327 14"}));
+    EXPECT_EQ(
+        grip,
+        (std::vector<std::string> {
+            "glColor3f 0.975 0.9 0.9", "glBegin 1", "glVertex2f 305 5", "glVertex2f 305 15",
+            "glVertex2f 308 5", "glVertex2f 308 15", "glVertex2f 311 5", "glVertex2f 311 15",
+            "glColor3f 0.175 0.1 0.1", "glBegin 1", "glVertex2f 304 5", "glVertex2f 304 15",
+            "glVertex2f 307 5", "glVertex2f 307 15", "glVertex2f 310 5", "glVertex2f 310 15"}));
     // The knob box's outermost strips: along y 3 at the bottom, 16 at the top.
     EXPECT_NE(std::find(shown.begin(), shown.end(), "glVertex2f 288 3"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "glVertex2f 287 16"), shown.end());
@@ -618,14 +638,14 @@ TEST_F(TarvTest, AVerticalKnobHasItsGripAcrossTheTrackLightBelowDark)
             for (std::size_t j = i - 1; j < shown.size() && shown[j] != "glEnd"; ++j)
                 grip.push_back(shown[j]);
     }
-    EXPECT_EQ(rects, (std::vector<std::string>{"glRectf 3 3 17 596", "glRectf 6 281 14 318"}));
-    EXPECT_EQ(grip, (std::vector<std::string>{
-                        "glColor3f 0.175 0.1 0.1", "glBegin 1",
-                        "glVertex2f 5 296", "glVertex2f 15 296", "glVertex2f 5 299",
-                        "glVertex2f 15 299", "glVertex2f 5 302", "glVertex2f 15 302",
-                        "glColor3f 0.975 0.9 0.9", "glBegin 1",
-                        "glVertex2f 5 295", "glVertex2f 15 295", "glVertex2f 5 298",
-                        "glVertex2f 15 298", "glVertex2f 5 301", "glVertex2f 15 301"}));
+    EXPECT_EQ(rects, (std::vector<std::string> {"glRectf 3 3 17 596", "glRectf 6 281 14 318"}));
+    EXPECT_EQ(
+        grip,
+        (std::vector<std::string> {
+            "glColor3f 0.175 0.1 0.1", "glBegin 1", "glVertex2f 5 296", "glVertex2f 15 296",
+            "glVertex2f 5 299", "glVertex2f 15 299", "glVertex2f 5 302", "glVertex2f 15 302",
+            "glColor3f 0.975 0.9 0.9", "glBegin 1", "glVertex2f 5 295", "glVertex2f 15 295",
+            "glVertex2f 5 298", "glVertex2f 15 298", "glVertex2f 5 301", "glVertex2f 15 301"}));
 }
 
 TEST_F(TarvTest, HoveringBrightensOnlyTheKnobsBottomRightAndFace)
@@ -650,8 +670,9 @@ TEST_F(TarvTest, HoveringBrightensOnlyTheKnobsBottomRightAndFace)
         if (plain[i].rfind("glColor3f", 0) == 0)
             colourIndex.push_back(i);
     ASSERT_GE(colourIndex.size(), 14u);
-    EXPECT_EQ(changed, (std::vector<std::size_t>{colourIndex[7], colourIndex[8], colourIndex[9],
-                                                 colourIndex[13]}));
+    EXPECT_EQ(changed,
+              (std::vector<std::size_t> {colourIndex[7], colourIndex[8], colourIndex[9],
+                                         colourIndex[13]}));
 }
 
 // ------------------------------------------------------ pressing, paging
@@ -663,7 +684,7 @@ TEST_F(TarvTest, APressNearTheKnobGrabsItAndOneFurtherPages)
         int knob;    // after the press
         bool grabbed;
     } cases[] = {
-        {0, 307, true},  {19, 307, true},   {-19, 307, true},
+        {0, 307, true},    {19, 307, true},   {-19, 307, true},
         {20, 331, false},  // still drawn as knob, yet a page
         {-20, 282, false}, {200, 331, false}, {-200, 282, false},
     };
@@ -801,14 +822,12 @@ TEST_F(TarvTest, ADragMovesTheKnobByThePointersDisplacement)
         int x;
         int knob;
     } steps[] = {
-        {310, 317}, {305, 312},
-        {611, 592},  // past the end: clamped while the pointer goes on
-        {601, 582},  // and back: the knob follows at once
-        {700, 582},  // outside the band: not followed
-        {591, 572},  // back in: moves by the displacement from 601
-        {3, 572},    // on the band's edge: not followed
-        {-40, 572},
-        {4, 23},     // in again: 587 to the left, clamped
+        {310, 317}, {305, 312}, {611, 592},  // past the end: clamped while the pointer goes on
+        {601, 582},                          // and back: the knob follows at once
+        {700, 582},                          // outside the band: not followed
+        {591, 572},                          // back in: moves by the displacement from 601
+        {3, 572},                            // on the band's edge: not followed
+        {-40, 572}, {4, 23},                 // in again: 587 to the left, clamped
     };
     for (const auto& step : steps) {
         fake::motion(window, step.x, 42);  // the position across is ignored

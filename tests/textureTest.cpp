@@ -59,7 +59,8 @@ unsigned char patternByte(long offset)
 void writeFile(const std::string& path, long size)
 {
     std::ofstream file(path, std::ios::binary);
-    for (long offset = 0; offset < size; ++offset) file.put(static_cast<char>(patternByte(offset)));
+    for (long offset = 0; offset < size; ++offset)
+        file.put(static_cast<char>(patternByte(offset)));
 }
 
 // Calls fn with standard output captured; returns what it printed.
@@ -75,13 +76,15 @@ std::string captureStdout(Fn fn)
 
 std::string expectedHelp()
 {
-    std::string help = std::string("\n") + banner + "\n"
+    std::string help = std::string("\n") + banner +
+        "\n"
         "Top slider rotates around the y-axis.\n"
         "Vertical slider rotates around the x-axis.\n"
         "Use 't' and 'T' keys to turn off and on the texture.\n"
         "Use 's' and 'S' keys to stop and start the animation.\n"
         "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n";
-    if (isPivmar) help += "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n";
+    if (isPivmar)
+        help += "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n";
     help += "Use 'f' and 'F' keys to make the animation faster and slower.\n"
             "\n";
     return help;
@@ -106,7 +109,8 @@ std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::s
 {
     std::vector<fake::Call> found;
     for (const fake::Call& call : calls)
-        if (call.name == name) found.push_back(call);
+        if (call.name == name)
+            found.push_back(call);
     return found;
 }
 
@@ -178,7 +182,8 @@ protected:
     {
         std::vector<int> found;
         for (int id : fake::windowIds())
-            if (fake::window(id)->parent == window) found.push_back(id);
+            if (fake::window(id)->parent == window)
+                found.push_back(id);
         return found;
     }
 
@@ -197,17 +202,20 @@ TEST_F(DemoTest, StartUpRunsItsStepsInOrder)
 
     const std::vector<fake::Call>& calls = fake::calls();
     ASSERT_GE(calls.size(), 9u);
-    const char* const opening[] = {"glutInit", "glutInitDisplayMode", "glutInitWindowSize",
-                                   "glutInitWindowPosition", "glutCreateWindow", "glutDisplayFunc",
-                                   "glutReshapeFunc", "glutKeyboardFunc", "glutTimerFunc"};
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(calls[i].name, opening[i]) << "call " << i;
+    const char* const opening[] = {
+        "glutInit",         "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
+        "glutCreateWindow", "glutDisplayFunc",     "glutReshapeFunc",    "glutKeyboardFunc",
+        "glutTimerFunc"};
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(calls[i].name, opening[i]) << "call " << i;
     EXPECT_EQ(calls[1].args, std::vector<double>({18}));
     EXPECT_EQ(calls[2].args, std::vector<double>({1000, 600}));
     EXPECT_EQ(calls[3].args, std::vector<double>({200, 200}));
     EXPECT_EQ(calls[4].text, programPath);
     EXPECT_EQ(fake::window(window)->title, programPath);
     EXPECT_EQ(calls[8].args, std::vector<double>({20, 0}));
-    for (std::size_t i = 5; i < 9; ++i) EXPECT_EQ(calls[i].window, window) << calls[i].name;
+    for (std::size_t i = 5; i < 9; ++i)
+        EXPECT_EQ(calls[i].window, window) << calls[i].name;
 
     // The sliders: the top one first, then the vertical one, in the main
     // window. (The length along the track is the toolkit's to work out.)
@@ -225,11 +233,12 @@ TEST_F(DemoTest, StartUpRunsItsStepsInOrder)
     // From the clear colour on, nothing but the program's own steps, all in
     // the main window's context.
     std::size_t clear = 0;
-    while (clear < calls.size() && calls[clear].name != "glClearColor") ++clear;
-    const char* const closing[] = {"glClearColor", "glEnable", "glPixelStorei", "glGenTextures",
-                                   "glBindTexture", "glTexParameteri", "glTexParameteri",
-                                   "glTexParameteri", "glTexParameteri", "glTexImage2D",
-                                   "glutMainLoop"};
+    while (clear < calls.size() && calls[clear].name != "glClearColor")
+        ++clear;
+    const char* const closing[] = {"glClearColor",    "glEnable",        "glPixelStorei",
+                                   "glGenTextures",   "glBindTexture",   "glTexParameteri",
+                                   "glTexParameteri", "glTexParameteri", "glTexParameteri",
+                                   "glTexImage2D",    "glutMainLoop"};
     const std::vector<fake::Call> tail = callsFrom(clear);
     ASSERT_EQ(tail.size(), 11u);
     for (std::size_t i = 0; i < tail.size(); ++i) {
@@ -242,7 +251,8 @@ TEST_F(DemoTest, StartUpRunsItsStepsInOrder)
 
     std::size_t lastSubWindow = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].name == "glutCreateSubWindow") lastSubWindow = i;
+        if (calls[i].name == "glutCreateSubWindow")
+            lastSubWindow = i;
     EXPECT_GT(lastSubWindow, 8u) << "the sliders come after the timer";
     EXPECT_LT(lastSubWindow, clear) << "the clear colour comes after the sliders";
 }
@@ -262,7 +272,8 @@ TEST_F(DemoTest, MainWindowHasOnlyItsThreeCallbacksAndSlidersForwardKeys)
 
     const std::vector<int> sliders = sliderWindows();
     ASSERT_EQ(sliders.size(), 2u);
-    for (int slider : sliders) EXPECT_NE(fake::window(slider)->keyboard, nullptr);
+    for (int slider : sliders)
+        EXPECT_NE(fake::window(slider)->keyboard, nullptr);
 
     std::vector<fake::Timer> timers = fake::pendingTimers();
     ASSERT_EQ(timers.size(), 1u);
@@ -278,7 +289,8 @@ TEST_F(DemoTest, MakesTheTextureWithEightCallsInTheMainWindow)
 
     std::size_t first = 0;
     const std::vector<fake::Call>& calls = fake::calls();
-    while (first < calls.size() && calls[first].name != "glPixelStorei") ++first;
+    while (first < calls.size() && calls[first].name != "glPixelStorei")
+        ++first;
     const std::vector<fake::Call> made = callsFrom(first);
     ASSERT_GE(made.size(), 8u);
 
@@ -319,7 +331,8 @@ TEST_F(DemoTest, MissingImageEndsStartUpWithStatusOneBeforeTheHelp)
             });
             runMain();
         },
-        testing::ExitedWithCode(1), "^Unable to open file: earth\\.raw\nwindows: 3, main loop: 0\n$");
+        testing::ExitedWithCode(1),
+        "^Unable to open file: earth\\.raw\nwindows: 3, main loop: 0\n$");
 }
 
 // ------------------------------------------------------------------- loading
@@ -361,7 +374,8 @@ TEST_F(DemoTest, LoaderTakesWhatTheFileHoldsAndLeavesTheRestBlack)
         long wrong = 0, firstWrong = -1;
         for (long offset = 0; offset < imageBytes; ++offset) {
             const unsigned char want = offset < filled ? patternByte(offset) : 0;
-            if (bytes[offset] != want && wrong++ == 0) firstWrong = offset;
+            if (bytes[offset] != want && wrong++ == 0)
+                firstWrong = offset;
         }
         EXPECT_EQ(wrong, 0) << "first wrong byte at offset " << firstWrong;
     }
@@ -397,7 +411,8 @@ TEST_F(DemoTest, LoaderLooksOnlyInTheCurrentDirectory)
 
 TEST_F(DemoTest, LoaderTreatsAFileItMayNotReadAsMissing)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000";
     writeFile("earth.raw", 300);
     ASSERT_EQ(chmod("earth.raw", 0), 0);
     expectLoaderGivesUp();
@@ -519,7 +534,8 @@ TEST_F(DemoTest, RepeatedKeysStepWithoutBounds)
         fake::reset();
         startShown();
         std::string printed = captureStdout([&] {
-            for (int i = 0; i < c.presses; ++i) fake::key(window, c.key);
+            for (int i = 0; i < c.presses; ++i)
+                fake::key(window, c.key);
         });
         EXPECT_EQ(printed, c.printed);
     }
@@ -586,7 +602,11 @@ struct SliderCase {
     double angle;
 };
 
-const SliderCase sliderCases[] = {{0.0f, 0.0}, {0.25f, 90.0}, {0.5f, 180.0}, {1.0f, 360.0}, {0.1f, 0.1f * 360.0}};
+const SliderCase sliderCases[] = {{0.0f, 0.0},
+                                  {0.25f, 90.0},
+                                  {0.5f, 180.0},
+                                  {1.0f, 360.0},
+                                  {0.1f, 0.1f * 360.0}};
 
 // The fraction turns into degrees in double precision, and the redraw goes to
 // whatever window the toolkit made current.
@@ -661,7 +681,8 @@ TEST_F(DemoTest, TimeRunningBackwardsNeverWraps)
 {
     startShown();
     captureStdout([] {
-        for (int i = 0; i < 11; ++i) fake::key(window, 'F');
+        for (int i = 0; i < 11; ++i)
+            fake::key(window, 'F');
     });
     ASSERT_NEAR(deltaTime, -0.01, 1e-12);
     double previous = t;
@@ -771,7 +792,8 @@ TEST_F(DemoTest, FrameSetsUpTheViewAndRestoresTheState)
             EXPECT_EQ(frame[tail + i].name, closing[i].name) << "call " << i << " from the end";
             EXPECT_EQ(frame[tail + i].args, closing[i].args) << closing[i].name;
         }
-        for (const fake::Call& call : frame) EXPECT_EQ(call.window, window) << call.name;
+        for (const fake::Call& call : frame)
+            EXPECT_EQ(call.window, window) << call.name;
 
         // Only the surface lies between: quad strips of texture coordinates
         // and vertices, never a colour, a light or another state change.
@@ -860,8 +882,10 @@ TEST_F(DemoTest, StripSendsItsTwentyVerticesWithTheirHeights)
         // Ten vertices per strip: the second glBegin comes after the tenth.
         std::size_t vertexCount = 0, secondBegin = 0;
         for (const fake::Call& call : frame) {
-            if (call.name == "glVertex3f") ++vertexCount;
-            if (call.name == "glBegin" && vertexCount > 0) secondBegin = vertexCount;
+            if (call.name == "glVertex3f")
+                ++vertexCount;
+            if (call.name == "glBegin" && vertexCount > 0)
+                secondBegin = vertexCount;
         }
         EXPECT_EQ(secondBegin, 10u);
     }
@@ -931,8 +955,8 @@ TEST_F(DemoTest, GridWalksTwentyStripsOfFortySquares)
             const double z = wave.amp * std::sin(wave.wl * 3.14159265358979 * (wave.t - r));
             const Vertex& v = sent[k];
             const bool ok = std::fabs(v.x - x) < 1e-6 && std::fabs(v.y - y) < 1e-6 &&
-                            std::fabs(v.z - z) < 1e-6 && std::fabs(v.s - (x + 2.0) / 4.0) < 1e-6 &&
-                            std::fabs(v.t - (y + 1.0) / 2.0) < 1e-6;
+                std::fabs(v.z - z) < 1e-6 && std::fabs(v.s - (x + 2.0) / 4.0) < 1e-6 &&
+                std::fabs(v.t - (y + 1.0) / 2.0) < 1e-6;
             if (!ok) {
                 ++wrong;
                 ADD_FAILURE() << "vertex " << k << " sent (" << v.x << ", " << v.y << ", " << v.z
@@ -982,8 +1006,10 @@ TEST_F(DemoTest, GridRingsAtTimeZero)
         // The grid points on the axes at this distance from the centre.
         int found = 0;
         for (const Vertex& v : sent) {
-            const bool onXAxis = std::fabs(v.y) < 1e-6 && std::fabs(std::fabs(v.x) - ring.radius) < 1e-6;
-            const bool onYAxis = std::fabs(v.x) < 1e-6 && std::fabs(std::fabs(v.y) - ring.radius) < 1e-6;
+            const bool onXAxis =
+                std::fabs(v.y) < 1e-6 && std::fabs(std::fabs(v.x) - ring.radius) < 1e-6;
+            const bool onYAxis =
+                std::fabs(v.x) < 1e-6 && std::fabs(std::fabs(v.y) - ring.radius) < 1e-6;
             if (onXAxis || onYAxis) {
                 ++found;
                 EXPECT_NEAR(v.z, 0.2 * ring.height, 1e-6) << "at (" << v.x << ", " << v.y << ")";

@@ -30,11 +30,11 @@ static const int rawRowBytes = rawWidth * rawChannels;
 static const int exitError = 1;
 static const int exitUsage = 2;
 
-static const char *defaultOutput = "earth.raw";
+static const char* defaultOutput = "earth.raw";
 
-static const char *usageText = "usage: makeraw INPUT [OUTPUT]\n";
+static const char* usageText = "usage: makeraw INPUT [OUTPUT]\n";
 
-static const char *helpText =
+static const char* helpText =
     "usage: makeraw INPUT [OUTPUT]\n"
     "Turns the PNG or JPEG picture INPUT into OUTPUT (default \"earth.raw\"), the\n"
     "raw image that tremlin, fandor and pivmar read from the current directory:\n"
@@ -44,16 +44,16 @@ static const char *helpText =
     "\n"
     "  -h, --help   print this help and exit\n";
 
-static void complain(const std::string &file, const std::string &reason)
+static void complain(const std::string& file, const std::string& reason)
 {
     fprintf(stderr, "makeraw: %s: %s\n", file.c_str(), reason.c_str());
 }
 
 // Reads all of a file; a directory or an unreadable file is an error here,
 // not later in the decoder, so the message can say what really went wrong.
-static bool readWholeFile(const char *path, std::vector<unsigned char> &bytes)
+static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
 {
-    FILE *file = fopen(path, "rb");
+    FILE* file = fopen(path, "rb");
     if (file == nullptr) {
         complain(path, strerror(errno));
         return false;
@@ -73,14 +73,15 @@ static bool readWholeFile(const char *path, std::vector<unsigned char> &bytes)
     return true;
 }
 
-static bool startsWith(const std::vector<unsigned char> &bytes, const char *signature, size_t length)
+static bool startsWith(const std::vector<unsigned char>& bytes, const char* signature,
+                       size_t length)
 {
     return bytes.size() >= length && memcmp(bytes.data(), signature, length) == 0;
 }
 
 // The format is told by the file's first bytes, never by its name. stb reads
 // more formats than these two, but only these two are promised.
-static const char *pictureFormat(const std::vector<unsigned char> &bytes)
+static const char* pictureFormat(const std::vector<unsigned char>& bytes)
 {
     if (startsWith(bytes, "\x89PNG\r\n\x1a\n", 8)) {
         return "PNG";
@@ -93,10 +94,10 @@ static const char *pictureFormat(const std::vector<unsigned char> &bytes)
 
 // Decodes to four channels whatever the file holds (grey, grey and alpha,
 // RGB or RGBA), then lays each pixel on black by its alpha.
-static bool decodePicture(const char *path, const std::vector<unsigned char> &bytes,
-                          std::vector<unsigned char> &rgb, int &width, int &height)
+static bool decodePicture(const char* path, const std::vector<unsigned char>& bytes,
+                          std::vector<unsigned char>& rgb, int& width, int& height)
 {
-    const char *format = pictureFormat(bytes);
+    const char* format = pictureFormat(bytes);
     if (format == nullptr) {
         complain(path, "not a PNG or JPEG file");
         return false;
@@ -106,7 +107,7 @@ static bool decodePicture(const char *path, const std::vector<unsigned char> &by
         return false;
     }
     int fileChannels;
-    unsigned char *rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+    unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
                                                 &width, &height, &fileChannels, 4);
     if (rgba == nullptr) {
         complain(path, std::string("cannot decode ") + format + ": " + stbi_failure_reason());
@@ -117,7 +118,8 @@ static bool decodePicture(const char *path, const std::vector<unsigned char> &by
     for (size_t i = 0; i < pixels; i++) {
         unsigned alpha = rgba[4 * i + 3];
         for (int c = 0; c < rawChannels; c++) {
-            rgb[rawChannels * i + c] = static_cast<unsigned char>((rgba[4 * i + c] * alpha + 127) / 255);
+            rgb[rawChannels * i + c] =
+                static_cast<unsigned char>((rgba[4 * i + c] * alpha + 127) / 255);
         }
     }
     stbi_image_free(rgba);
@@ -127,8 +129,8 @@ static bool decodePicture(const char *path, const std::vector<unsigned char> &by
 // Filters in linear light, so stretched edges between colours do not darken.
 // A picture already of the right size is kept as it is: stb's filter would
 // soften it even at a scale of one.
-static bool resizeToRaw(const char *path, const std::vector<unsigned char> &rgb, int width, int height,
-                        std::vector<unsigned char> &raw)
+static bool resizeToRaw(const char* path, const std::vector<unsigned char>& rgb, int width,
+                        int height, std::vector<unsigned char>& raw)
 {
     if (width == rawWidth && height == rawHeight) {
         raw = rgb;
@@ -145,7 +147,7 @@ static bool resizeToRaw(const char *path, const std::vector<unsigned char> &rgb,
 
 // The picture's rows run top first; the raw file wants the bottom row first.
 // A temporary file beside the output is renamed over it only once complete.
-static bool writeRawImage(const std::string &output, const std::vector<unsigned char> &raw)
+static bool writeRawImage(const std::string& output, const std::vector<unsigned char>& raw)
 {
     std::string tempPath = output + ".XXXXXX";
     int descriptor = mkstemp(&tempPath[0]);
@@ -158,7 +160,7 @@ static bool writeRawImage(const std::string &output, const std::vector<unsigned 
     umask(mask);
     fchmod(descriptor, 0666 & ~mask);
 
-    FILE *file = fdopen(descriptor, "wb");
+    FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         complain(output, strerror(errno));
         close(descriptor);
@@ -168,7 +170,7 @@ static bool writeRawImage(const std::string &output, const std::vector<unsigned 
     bool written = true;
     for (int row = rawHeight - 1; row >= 0 && written; row--) {
         written = fwrite(&raw[static_cast<size_t>(row) * rawRowBytes], 1, rawRowBytes, file) ==
-                  static_cast<size_t>(rawRowBytes);
+            static_cast<size_t>(rawRowBytes);
     }
     int writeErrno = errno;
     if (fclose(file) != 0 && written) {
@@ -188,9 +190,9 @@ static bool writeRawImage(const std::string &output, const std::vector<unsigned 
     return true;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    std::vector<const char *> names;
+    std::vector<const char*> names;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
             fputs(helpText, stdout);
@@ -207,7 +209,7 @@ int main(int argc, char **argv)
         fputs(usageText, stderr);
         return exitUsage;
     }
-    const char *input = names[0];
+    const char* input = names[0];
     std::string output = names.size() == 2 ? names[1] : defaultOutput;
 
     std::vector<unsigned char> bytes, rgb, raw;

@@ -48,7 +48,8 @@ static void (*idleCallback)() = nullptr;
 
 fake::Call& fake::detail::record(const char* name, const double* args, std::size_t n)
 {
-    if (callLog.capacity() == 0) callLog.reserve(logCapacity);
+    if (callLog.capacity() == 0)
+        callLog.reserve(logCapacity);
     callLog.emplace_back();
     Call& call = callLog.back();
     call.name = name;
@@ -105,10 +106,13 @@ static void destroyWindow(int id)
 {
     std::vector<int> children;
     for (const auto& entry : windows)
-        if (entry.second.parent == id) children.push_back(entry.first);
-    for (int child : children) destroyWindow(child);
+        if (entry.second.parent == id)
+            children.push_back(entry.first);
+    for (int child : children)
+        destroyWindow(child);
     windows.erase(id);
-    if (currentId == id) currentId = 0;
+    if (currentId == id)
+        currentId = 0;
 }
 
 // The window an event goes to, made current; null (and a note) if unknown.
@@ -196,7 +200,8 @@ int glutGetWindow(void)
 void glutSetWindowTitle(const char* title)
 {
     record(__func__).text = title ? title : "";
-    if (fake::Window* w = fake::detail::current()) w->title = title ? title : "";
+    if (fake::Window* w = fake::detail::current())
+        w->title = title ? title : "";
 }
 
 // Real GLUT defers a move or resize to its main loop and then calls the
@@ -220,9 +225,18 @@ void glutReshapeWindow(int width, int height)
     }
 }
 
-void glutShowWindow(void) { record(__func__); }
-void glutHideWindow(void) { record(__func__); }
-void glutFullScreen(void) { record(__func__); }
+void glutShowWindow(void)
+{
+    record(__func__);
+}
+void glutHideWindow(void)
+{
+    record(__func__);
+}
+void glutFullScreen(void)
+{
+    record(__func__);
+}
 
 void glutPostRedisplay(void)
 {
@@ -236,28 +250,44 @@ void glutPostRedisplay(void)
 void glutPostWindowRedisplay(int window)
 {
     record(__func__, window);
-    if (fake::Window* w = fake::window(window)) ++w->redisplays;
+    if (fake::Window* w = fake::window(window))
+        ++w->redisplays;
 }
 
-void glutSwapBuffers(void) { record(__func__); }
+void glutSwapBuffers(void)
+{
+    record(__func__);
+}
 
 int glutGet(GLenum query)
 {
     record(__func__, query);
     const fake::Window* w = fake::detail::current();
     switch (query) {
-    case GLUT_WINDOW_X: return w ? w->x : 0;
-    case GLUT_WINDOW_Y: return w ? w->y : 0;
-    case GLUT_WINDOW_WIDTH: return w ? w->width : 0;
-    case GLUT_WINDOW_HEIGHT: return w ? w->height : 0;
-    case GLUT_WINDOW_PARENT: return w ? w->parent : 0;
-    case GLUT_INIT_WINDOW_X: return initX;
-    case GLUT_INIT_WINDOW_Y: return initY;
-    case GLUT_INIT_WINDOW_WIDTH: return initWidth;
-    case GLUT_INIT_WINDOW_HEIGHT: return initHeight;
-    case GLUT_INIT_DISPLAY_MODE: return static_cast<int>(initMode);
-    case GLUT_ELAPSED_TIME: return static_cast<int>(clockMs);
-    default: return 0;
+    case GLUT_WINDOW_X:
+        return w ? w->x : 0;
+    case GLUT_WINDOW_Y:
+        return w ? w->y : 0;
+    case GLUT_WINDOW_WIDTH:
+        return w ? w->width : 0;
+    case GLUT_WINDOW_HEIGHT:
+        return w ? w->height : 0;
+    case GLUT_WINDOW_PARENT:
+        return w ? w->parent : 0;
+    case GLUT_INIT_WINDOW_X:
+        return initX;
+    case GLUT_INIT_WINDOW_Y:
+        return initY;
+    case GLUT_INIT_WINDOW_WIDTH:
+        return initWidth;
+    case GLUT_INIT_WINDOW_HEIGHT:
+        return initHeight;
+    case GLUT_INIT_DISPLAY_MODE:
+        return static_cast<int>(initMode);
+    case GLUT_ELAPSED_TIME:
+        return static_cast<int>(clockMs);
+    default:
+        return 0;
     }
 }
 
@@ -275,24 +305,72 @@ void glutMainLoop(void)
     mainLoopCalled = true;
 }
 
-void glutMainLoopEvent(void) { record(__func__); }
-void glutLeaveMainLoop(void) { record(__func__); }
-void glutSetOption(GLenum option, int value) { record(__func__, option, value); }
+void glutMainLoopEvent(void)
+{
+    record(__func__);
+}
+void glutLeaveMainLoop(void)
+{
+    record(__func__);
+}
+void glutSetOption(GLenum option, int value)
+{
+    record(__func__, option, value);
+}
 
-void glutWireSphere(double radius, GLint slices, GLint stacks) { record(__func__, radius, slices, stacks); }
-void glutSolidSphere(double radius, GLint slices, GLint stacks) { record(__func__, radius, slices, stacks); }
-void glutWireCube(double size) { record(__func__, size); }
-void glutSolidCube(double size) { record(__func__, size); }
+void glutWireSphere(double radius, GLint slices, GLint stacks)
+{
+    record(__func__, radius, slices, stacks);
+}
+void glutSolidSphere(double radius, GLint slices, GLint stacks)
+{
+    record(__func__, radius, slices, stacks);
+}
+void glutWireCube(double size)
+{
+    record(__func__, size);
+}
+void glutSolidCube(double size)
+{
+    record(__func__, size);
+}
 
-void glutDisplayFunc(void (*callback)(void)) { registerCallback(__func__, &fake::Window::display, callback); }
-void glutReshapeFunc(void (*callback)(int, int)) { registerCallback(__func__, &fake::Window::reshape, callback); }
-void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) { registerCallback(__func__, &fake::Window::keyboard, callback); }
-void glutSpecialFunc(void (*callback)(int, int, int)) { registerCallback(__func__, &fake::Window::special, callback); }
-void glutMouseFunc(void (*callback)(int, int, int, int)) { registerCallback(__func__, &fake::Window::mouse, callback); }
-void glutMotionFunc(void (*callback)(int, int)) { registerCallback(__func__, &fake::Window::motion, callback); }
-void glutPassiveMotionFunc(void (*callback)(int, int)) { registerCallback(__func__, &fake::Window::passive, callback); }
-void glutEntryFunc(void (*callback)(int)) { registerCallback(__func__, &fake::Window::entry, callback); }
-void glutVisibilityFunc(void (*callback)(int)) { registerCallback(__func__, &fake::Window::visibility, callback); }
+void glutDisplayFunc(void (*callback)(void))
+{
+    registerCallback(__func__, &fake::Window::display, callback);
+}
+void glutReshapeFunc(void (*callback)(int, int))
+{
+    registerCallback(__func__, &fake::Window::reshape, callback);
+}
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
+{
+    registerCallback(__func__, &fake::Window::keyboard, callback);
+}
+void glutSpecialFunc(void (*callback)(int, int, int))
+{
+    registerCallback(__func__, &fake::Window::special, callback);
+}
+void glutMouseFunc(void (*callback)(int, int, int, int))
+{
+    registerCallback(__func__, &fake::Window::mouse, callback);
+}
+void glutMotionFunc(void (*callback)(int, int))
+{
+    registerCallback(__func__, &fake::Window::motion, callback);
+}
+void glutPassiveMotionFunc(void (*callback)(int, int))
+{
+    registerCallback(__func__, &fake::Window::passive, callback);
+}
+void glutEntryFunc(void (*callback)(int))
+{
+    registerCallback(__func__, &fake::Window::entry, callback);
+}
+void glutVisibilityFunc(void (*callback)(int))
+{
+    registerCallback(__func__, &fake::Window::visibility, callback);
+}
 
 // The idle callback and timers belong to the program, not to a window.
 void glutIdleFunc(void (*callback)(void))
@@ -329,14 +407,21 @@ void fake::reset()
     detail::resetGl();
 }
 
-const std::vector<fake::Call>& fake::calls() { return callLog; }
-void fake::clearCalls() { callLog.clear(); }
+const std::vector<fake::Call>& fake::calls()
+{
+    return callLog;
+}
+void fake::clearCalls()
+{
+    callLog.clear();
+}
 
 std::vector<fake::Call> fake::callsNamed(const std::string& name)
 {
     std::vector<Call> named;
     for (const Call& call : callLog)
-        if (call.name == name) named.push_back(call);
+        if (call.name == name)
+            named.push_back(call);
     return named;
 }
 
@@ -344,7 +429,8 @@ std::vector<std::string> fake::callNames()
 {
     std::vector<std::string> names;
     names.reserve(callLog.size());
-    for (const Call& call : callLog) names.push_back(call.name);
+    for (const Call& call : callLog)
+        names.push_back(call.name);
     return names;
 }
 
@@ -357,18 +443,40 @@ fake::Window* fake::window(int id)
 std::vector<int> fake::windowIds()
 {
     std::vector<int> ids;
-    for (const auto& entry : windows) ids.push_back(entry.first);
+    for (const auto& entry : windows)
+        ids.push_back(entry.first);
     return ids;
 }
 
-int fake::currentWindow() { return currentId; }
-bool fake::mainLoopEntered() { return mainLoopCalled; }
+int fake::currentWindow()
+{
+    return currentId;
+}
+bool fake::mainLoopEntered()
+{
+    return mainLoopCalled;
+}
 
-unsigned fake::initDisplayMode() { return initMode; }
-int fake::initWindowWidth() { return initWidth; }
-int fake::initWindowHeight() { return initHeight; }
-int fake::initWindowX() { return initX; }
-int fake::initWindowY() { return initY; }
+unsigned fake::initDisplayMode()
+{
+    return initMode;
+}
+int fake::initWindowWidth()
+{
+    return initWidth;
+}
+int fake::initWindowHeight()
+{
+    return initHeight;
+}
+int fake::initWindowX()
+{
+    return initX;
+}
+int fake::initWindowY()
+{
+    return initY;
+}
 
 // ------------------------------------------------------------------- events
 
@@ -376,7 +484,8 @@ void fake::display(int id)
 {
     if (Window* w = eventTarget(id)) {
         w->redisplays = 0;
-        if (w->display) w->display();
+        if (w->display)
+            w->display();
     }
 }
 
@@ -385,68 +494,80 @@ void fake::reshape(int id, int width, int height)
     if (Window* w = eventTarget(id)) {
         w->width = width;
         w->height = height;
-        if (w->reshape) w->reshape(width, height);
+        if (w->reshape)
+            w->reshape(width, height);
     }
 }
 
 void fake::key(int id, unsigned char key, int x, int y)
 {
     if (Window* w = eventTarget(id))
-        if (w->keyboard) w->keyboard(key, x, y);
+        if (w->keyboard)
+            w->keyboard(key, x, y);
 }
 
 void fake::special(int id, int key, int x, int y)
 {
     if (Window* w = eventTarget(id))
-        if (w->special) w->special(key, x, y);
+        if (w->special)
+            w->special(key, x, y);
 }
 
 void fake::mouse(int id, int button, int state, int x, int y)
 {
     if (Window* w = eventTarget(id))
-        if (w->mouse) w->mouse(button, state, x, y);
+        if (w->mouse)
+            w->mouse(button, state, x, y);
 }
 
 void fake::motion(int id, int x, int y)
 {
     if (Window* w = eventTarget(id))
-        if (w->motion) w->motion(x, y);
+        if (w->motion)
+            w->motion(x, y);
 }
 
 void fake::passive(int id, int x, int y)
 {
     if (Window* w = eventTarget(id))
-        if (w->passive) w->passive(x, y);
+        if (w->passive)
+            w->passive(x, y);
 }
 
 void fake::entry(int id, int state)
 {
     if (Window* w = eventTarget(id))
-        if (w->entry) w->entry(state);
+        if (w->entry)
+            w->entry(state);
 }
 
 void fake::visibility(int id, int state)
 {
     if (Window* w = eventTarget(id))
-        if (w->visibility) w->visibility(state);
+        if (w->visibility)
+            w->visibility(state);
 }
 
 void fake::idle()
 {
-    if (idleCallback) idleCallback();
+    if (idleCallback)
+        idleCallback();
 }
 
 int fake::processRedisplays()
 {
     std::vector<int> pending;
     for (const auto& entry : windows)
-        if (entry.second.redisplays > 0) pending.push_back(entry.first);
+        if (entry.second.redisplays > 0)
+            pending.push_back(entry.first);
     int drawn = 0;
     for (int id : pending) {
         // An earlier display may have destroyed it.
         const Window* w = window(id);
-        if (!w) continue;
-        if (w->display) ++drawn;
+        if (!w)
+            continue;
+        if (w->display)
+            ++drawn;
         display(id);
     }
     return drawn;
@@ -465,17 +586,22 @@ static void runTimer(std::vector<PendingTimer>::iterator next)
     const PendingTimer timer = *next;
     timers.erase(next);
     clockMs = std::max(clockMs, timer.due);
-    if (timer.func) timer.func(timer.value);
+    if (timer.func)
+        timer.func(timer.value);
 }
 
-long fake::now() { return clockMs; }
+long fake::now()
+{
+    return clockMs;
+}
 
 void fake::advance(long ms)
 {
     const long end = clockMs + std::max(ms, 0L);
     for (;;) {
         auto next = std::min_element(timers.begin(), timers.end(), runsEarlier);
-        if (next == timers.end() || next->due > end) break;
+        if (next == timers.end() || next->due > end)
+            break;
         runTimer(next);
     }
     clockMs = end;
@@ -483,7 +609,8 @@ void fake::advance(long ms)
 
 bool fake::runNextTimer()
 {
-    if (timers.empty()) return false;
+    if (timers.empty())
+        return false;
     runTimer(std::min_element(timers.begin(), timers.end(), runsEarlier));
     return true;
 }
@@ -493,6 +620,7 @@ std::vector<fake::Timer> fake::pendingTimers()
     std::vector<PendingTimer> ordered = timers;
     std::sort(ordered.begin(), ordered.end(), runsEarlier);
     std::vector<Timer> pending;
-    for (const PendingTimer& t : ordered) pending.push_back({t.due, t.func, t.value});
+    for (const PendingTimer& t : ordered)
+        pending.push_back({t.due, t.func, t.value});
     return pending;
 }

@@ -30,7 +30,10 @@ struct Demo {
     const char* path;
 };
 
-void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
+void PrintTo(const Demo& demo, std::ostream* out)
+{
+    *out << demo.name;
+}
 
 const Demo demos[] = {{"tremlin", TREMLIN_PATH}, {"fandor", FANDOR_PATH}, {"pivmar", PIVMAR_PATH}};
 
@@ -39,9 +42,9 @@ const long tenMegabytes = 10L * 1024 * 1024;
 
 // The picture's colour, and another one for the bytes past its end, which
 // must never show.
-const Rgb pictureColour{60, 180, 90};
-const Rgb pastTheEnd{255, 255, 0};
-const Rgb black{0, 0, 0};
+const Rgb pictureColour {60, 180, 90};
+const Rgb pastTheEnd {255, 255, 0};
+const Rgb black {0, 0, 0};
 
 const char* const cannotOpen = "Unable to open file: earth.raw\n";
 const char* const helpBanner = "Tamsel Plomat 7";
@@ -64,18 +67,36 @@ void writeBytes(const std::string& path, long size, long pictureSize = pictureBy
     }
 }
 
-void makeNothing(const std::string&) {}
-void makeEmpty(const std::string& path) { writeBytes(path, 0); }
-void makeOneByte(const std::string& path) { writeBytes(path, 1); }
-void makeOneByteShort(const std::string& path) { writeBytes(path, pictureBytes - 1); }
-void makeExact(const std::string& path) { writeBytes(path, pictureBytes); }
-void makeTenMegabytes(const std::string& path) { writeBytes(path, tenMegabytes); }
+void makeNothing(const std::string&) { }
+void makeEmpty(const std::string& path)
+{
+    writeBytes(path, 0);
+}
+void makeOneByte(const std::string& path)
+{
+    writeBytes(path, 1);
+}
+void makeOneByteShort(const std::string& path)
+{
+    writeBytes(path, pictureBytes - 1);
+}
+void makeExact(const std::string& path)
+{
+    writeBytes(path, pictureBytes);
+}
+void makeTenMegabytes(const std::string& path)
+{
+    writeBytes(path, tenMegabytes);
+}
 void makeUnreadable(const std::string& path)
 {
     writeBytes(path, pictureBytes);
     chmod(path.c_str(), 0);
 }
-void makeDirectory(const std::string& path) { std::filesystem::create_directory(path); }
+void makeDirectory(const std::string& path)
+{
+    std::filesystem::create_directory(path);
+}
 void makeDanglingLink(const std::string& path)
 {
     std::filesystem::create_symlink("no-such-picture.raw", path);
@@ -90,13 +111,19 @@ struct Picture {
     const char* name;
     void (*make)(const std::string& path);
     Outcome outcome;
-    Rgb shows;             // at the middle of the window, where the surface is
-    bool asOrdinaryUser;   // started as "nobody" instead of as the test's user
+    Rgb shows;            // at the middle of the window, where the surface is
+    bool asOrdinaryUser;  // started as "nobody" instead of as the test's user
 };
 
-void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.name; }
+void PrintTo(const Picture& picture, std::ostream* out)
+{
+    *out << picture.name;
+}
 
-bool runningAsRoot() { return geteuid() == 0; }
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
 
 // Only root reads a file that has no read permission.
 const Outcome unreadableOutcome = runningAsRoot() ? Outcome::runs : Outcome::cannotOpen;
@@ -121,7 +148,8 @@ struct Folder {
     Folder()
     {
         char pattern[] = "/tmp/badImageE2eXXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
+        if (mkdtemp(pattern))
+            path = pattern;
         chmod(path.c_str(), 0755);
     }
     ~Folder()
@@ -131,7 +159,7 @@ struct Folder {
     }
 };
 
-class BadImageE2e : public testing::TestWithParam<std::tuple<Demo, Picture>> {};
+class BadImageE2e : public testing::TestWithParam<std::tuple<Demo, Picture>> { };
 
 TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
 {
@@ -146,11 +174,10 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
 
     XServer server;
     const std::string path = picture.asOrdinaryUser ? setprivPath : demo.path;
-    const std::vector<std::string> args =
-        picture.asOrdinaryUser
-            ? std::vector<std::string>{"--reuid=" + std::string(nobody), "--regid=" + std::string(nobody),
-                                       "--clear-groups", demo.path}
-            : std::vector<std::string>{};
+    const std::vector<std::string> args = picture.asOrdinaryUser
+        ? std::vector<std::string> {"--reuid=" + std::string(nobody),
+                                    "--regid=" + std::string(nobody), "--clear-groups", demo.path}
+        : std::vector<std::string> {};
     Program program(server, path, args, folder.path);
 
     if (picture.outcome == Outcome::cannotOpen) {
@@ -181,9 +208,11 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
     EXPECT_EQ(server.errors(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BadImageE2e, testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(pictures)),
+INSTANTIATE_TEST_SUITE_P(Pictures, BadImageE2e,
+                         testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(pictures)),
                          [](const testing::TestParamInfo<std::tuple<Demo, Picture>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                 std::get<1>(info.param).name;
                          });
 
 }  // namespace

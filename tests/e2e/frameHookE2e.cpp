@@ -31,8 +31,8 @@ const int settleMs = 20000;  // generous: a loaded machine rendering in software
 const int scriptMs = 90000;  // shot.sh: an X server, a program, its frames
 
 const int frameProgramWidth = 200, frameProgramHeight = 150;
-const Rgb white{255, 255, 255};
-const Rgb black{0, 0, 0};
+const Rgb white {255, 255, 255};
+const Rgb black {0, 0, 0};
 
 // A fresh directory, removed with everything in it at the end.
 class TempDir {
@@ -120,7 +120,8 @@ void expectFrameLog(const std::string& path, int count)
     double previous = 0.0;
     for (int i = 0; i < count; ++i) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(logged[i], match, line)) << "line " << i + 1 << ": " << logged[i];
+        ASSERT_TRUE(std::regex_match(logged[i], match, line))
+            << "line " << i + 1 << ": " << logged[i];
         EXPECT_EQ(std::stoi(match[1]), i + 1);
         double seconds = std::stod(match[2]);
         EXPECT_GE(seconds, previous) << "line " << i + 1;
@@ -147,7 +148,7 @@ Image readPng(const std::string& path)
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
     if (!data)
-        return Image{};
+        return Image {};
     image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
     stbi_image_free(data);
     return image;
@@ -269,15 +270,17 @@ TEST(FrameHook, picturesTheNthMainWindowFrameAndExits)
     ASSERT_EQ(program.waitForExit(settleMs), 0) << program.output();
     std::string output = program.output();
     EXPECT_NE(output.find("frameHook: wrote " + picture + "\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("main frame " + std::to_string(shotFrame) + "\n"), std::string::npos) << output;
-    EXPECT_EQ(output.find("main frame " + std::to_string(shotFrame + 1) + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("main frame " + std::to_string(shotFrame) + "\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("main frame " + std::to_string(shotFrame + 1) + "\n"), std::string::npos)
+        << output;
     expectFrameLog(log, shotFrame - 1);
 
     Image image = readPng(picture);
     ASSERT_EQ(image.width, frameProgramWidth);
     ASSERT_EQ(image.height, frameProgramHeight);
     FrameColour colour = frameColour(shotFrame);
-    const Rgb expected{colour.red, colour.green, colour.blue};
+    const Rgb expected {colour.red, colour.green, colour.blue};
     EXPECT_EQ(image.at(frameProgramWidth - 1, frameProgramHeight - 1), expected);
     EXPECT_EQ(image.at(frameProgramWidth - 1, 0), expected);
     EXPECT_EQ(image.at(frameProgramWidth / 2 + 10, frameProgramHeight / 2 + 10), expected);
@@ -298,7 +301,8 @@ TEST(FrameHook, runsOnAfterThePictureAndKeepsLogging)
                             {"PLOMAT_SHOT_FRAME", std::to_string(shotFrame)}});
     Program program(server, FRAME_PROGRAM_PATH);
 
-    ASSERT_TRUE(program.waitForOutput("frameHook: wrote " + picture + "\n", settleMs)) << program.output();
+    ASSERT_TRUE(program.waitForOutput("frameHook: wrote " + picture + "\n", settleMs))
+        << program.output();
     ASSERT_TRUE(waitUntil([&] { return loggedFrames(log) >= 10; }, settleMs)) << program.output();
     int seen = loggedFrames(log);
     ASSERT_TRUE(waitUntil([&] { return loggedFrames(log) > seen; }, settleMs));
@@ -307,7 +311,8 @@ TEST(FrameHook, runsOnAfterThePictureAndKeepsLogging)
     FrameColour colour = frameColour(shotFrame);
     Image image = readPng(picture);
     ASSERT_EQ(image.width, frameProgramWidth);
-    EXPECT_EQ(image.at(frameProgramWidth - 1, frameProgramHeight - 1), (Rgb{colour.red, colour.green, colour.blue}));
+    EXPECT_EQ(image.at(frameProgramWidth - 1, frameProgramHeight - 1),
+              (Rgb {colour.red, colour.green, colour.blue}));
 
     server.movePointer(100, 100);  // over the window, so that it has the keys
     server.type("Escape");
@@ -317,23 +322,28 @@ TEST(FrameHook, runsOnAfterThePictureAndKeepsLogging)
 
 struct BadSetting {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> settings;  // "DIR" stands for a fresh directory
+    std::vector<std::pair<std::string, std::string>>
+        settings;  // "DIR" stands for a fresh directory
     const char* message;
 };
-void PrintTo(const BadSetting& bad, std::ostream* out) { *out << bad.name; }
+void PrintTo(const BadSetting& bad, std::ostream* out)
+{
+    *out << bad.name;
+}
 
 // text with every "DIR/" in it standing for dir.
 std::string inDir(std::string text, const TempDir& dir)
 {
     const std::string placeholder = "DIR/";
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at)) {
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at)) {
         text.replace(at, placeholder.size(), dir.path() + "/");
         at += dir.path().size() + 1;
     }
     return text;
 }
 
-class FrameHookBadSetting : public testing::TestWithParam<BadSetting> {};
+class FrameHookBadSetting : public testing::TestWithParam<BadSetting> { };
 
 // A setting the hook cannot follow is reported, and the program runs on
 // regardless, with no picture.
@@ -358,16 +368,24 @@ TEST_P(FrameHookBadSetting, isReportedAndTheProgramRunsOn)
 INSTANTIATE_TEST_SUITE_P(
     FrameHook, FrameHookBadSetting,
     testing::Values(
-        BadSetting{"frameZero", {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "0"}},
-                   "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"0\": no picture\n"},
-        BadSetting{"frameWord", {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "five"}},
-                   "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"five\": no picture\n"},
-        BadSetting{"frameTrailing", {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "3x"}},
-                   "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"3x\": no picture\n"},
-        BadSetting{"pictureNowhere", {{"PLOMAT_SHOT", "DIR/missing/shot.png"}, {"PLOMAT_SHOT_FRAME", "2"}},
-                   "frameHook: could not write DIR/missing/shot.png\n"},
-        BadSetting{"logNowhere", {{"PLOMAT_FRAME_LOG", "DIR/missing/frames.txt"}},
-                   "frameHook: cannot open DIR/missing/frames.txt: No such file or directory\n"}),
+        BadSetting {
+            "frameZero",
+            {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "0"}},
+            "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"0\": no picture\n"},
+        BadSetting {"frameWord",
+                    {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "five"}},
+                    "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"five\": no "
+                    "picture\n"},
+        BadSetting {
+            "frameTrailing",
+            {{"PLOMAT_SHOT", "DIR/shot.png"}, {"PLOMAT_SHOT_FRAME", "3x"}},
+            "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"3x\": no picture\n"},
+        BadSetting {"pictureNowhere",
+                    {{"PLOMAT_SHOT", "DIR/missing/shot.png"}, {"PLOMAT_SHOT_FRAME", "2"}},
+                    "frameHook: could not write DIR/missing/shot.png\n"},
+        BadSetting {"logNowhere",
+                    {{"PLOMAT_FRAME_LOG", "DIR/missing/frames.txt"}},
+                    "frameHook: cannot open DIR/missing/frames.txt: No such file or directory\n"}),
     [](const testing::TestParamInfo<BadSetting>& info) { return std::string(info.param.name); });
 
 // With PLOMAT_SHOT_EXIT a picture that cannot be written ends the program
@@ -377,11 +395,13 @@ TEST(FrameHook, endsWithStatusOneWhenThePictureCannotBeWritten)
     XServer server;
     TempDir dir;
     std::string picture = dir / "missing/shot.png";
-    HookedEnvironment hook({{"PLOMAT_SHOT", picture}, {"PLOMAT_SHOT_FRAME", "2"}, {"PLOMAT_SHOT_EXIT", "1"}});
+    HookedEnvironment hook(
+        {{"PLOMAT_SHOT", picture}, {"PLOMAT_SHOT_FRAME", "2"}, {"PLOMAT_SHOT_EXIT", "1"}});
     Program program(server, FRAME_PROGRAM_PATH);
 
     EXPECT_EQ(program.waitForExit(settleMs), 1) << program.output();
-    EXPECT_NE(program.output().find("frameHook: could not write " + picture + "\n"), std::string::npos)
+    EXPECT_NE(program.output().find("frameHook: could not write " + picture + "\n"),
+              std::string::npos)
         << program.output();
 }
 
@@ -394,12 +414,14 @@ TEST(FrameHook, watchesADemo)
     XServer server;
     TempDir dir;
     std::string log = dir / "frames.txt", picture = dir / "halvex.png";
-    HookedEnvironment hook({{"PLOMAT_FRAME_LOG", log}, {"PLOMAT_SHOT", picture}, {"PLOMAT_SHOT_FRAME", "10"}});
+    HookedEnvironment hook(
+        {{"PLOMAT_FRAME_LOG", log}, {"PLOMAT_SHOT", picture}, {"PLOMAT_SHOT_FRAME", "10"}});
     Program program(server, HALVEX_PATH);
 
     ::Window window = program.waitForWindow("Plomat 6 Demo", settleMs);
     ASSERT_NE(window, 0u) << program.output();
-    ASSERT_TRUE(program.waitForOutput("frameHook: wrote " + picture + "\n", settleMs)) << program.output();
+    ASSERT_TRUE(program.waitForOutput("frameHook: wrote " + picture + "\n", settleMs))
+        << program.output();
     ASSERT_TRUE(waitUntil([&] { return loggedFrames(log) >= 20; }, settleMs));
     expectFrameLog(log, loggedFrames(log));
 
@@ -410,7 +432,7 @@ TEST(FrameHook, watchesADemo)
     // The corners are background; the middle is the mesh, lit gold.
     EXPECT_EQ(image.at(0, 0), white);
     EXPECT_EQ(image.at(image.width - 1, image.height - 1), white);
-    Rect middle{image.width / 2 - 50, image.height / 2 - 50, 100, 100};
+    Rect middle {image.width / 2 - 50, image.height / 2 - 50, 100, 100};
     EXPECT_LT(shareOf(image, middle, white), 0.05);
     Rgb gold = mean(image, {image.width / 2 - 130, image.height / 2 - 20, 60, 40});
     EXPECT_GT(gold.r, gold.b + 10) << gold;
@@ -423,12 +445,13 @@ Finished shot(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command = {SHOT_SCRIPT};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return runCommand(command, {"DISPLAY", "LD_PRELOAD"}, {"PLOMAT_BUILD_DIR=" PLOMAT_BUILD_DIR}, scriptMs);
+    return runCommand(command, {"DISPLAY", "LD_PRELOAD"}, {"PLOMAT_BUILD_DIR=" PLOMAT_BUILD_DIR},
+                      scriptMs);
 }
 
 const int tremlinWidth = 1000, tremlinHeight = 600;
 // The middle of tremlin's strip, inside one of its squares.
-const Rect stripMiddle{300, 200, 400, 200};
+const Rect stripMiddle {300, 200, 400, 200};
 
 // With no display at all, the command starts its own X server and writes
 // the picture: tremlin's earth fills the middle of its black window.
@@ -439,7 +462,8 @@ TEST(Screenshot, picturesADemoWithNoDisplay)
     Finished run = shot({"tremlin", picture, "--frames", "20"});
 
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Wrote " + picture + " (tremlin, frame 20)\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Wrote " + picture + " (tremlin, frame 20)\n"), std::string::npos)
+        << run.output;
     Image image = readPng(picture);
     ASSERT_EQ(image.width, tremlinWidth);
     ASSERT_EQ(image.height, tremlinHeight);
@@ -467,9 +491,12 @@ struct BadCommand {
     int status;
     const char* message;
 };
-void PrintTo(const BadCommand& bad, std::ostream* out) { *out << bad.name; }
+void PrintTo(const BadCommand& bad, std::ostream* out)
+{
+    *out << bad.name;
+}
 
-class ScreenshotBadCommand : public testing::TestWithParam<BadCommand> {};
+class ScreenshotBadCommand : public testing::TestWithParam<BadCommand> { };
 
 // A command that cannot be followed says why and leaves no picture.
 TEST_P(ScreenshotBadCommand, isRefused)
@@ -485,21 +512,32 @@ TEST_P(ScreenshotBadCommand, isRefused)
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-const char* usage = "usage: " SHOT_SCRIPT " halvex|corvik|tremlin|fandor|pivmar FILE.png [--frames N] [--keys KEYS]\n";
+const char* usage = "usage: " SHOT_SCRIPT
+                    " halvex|corvik|tremlin|fandor|pivmar FILE.png [--frames N] [--keys KEYS]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Screenshot, ScreenshotBadCommand,
-    testing::Values(
-        BadCommand{"noPicture", {"halvex"}, 2, usage},
-        BadCommand{"unknownProgram", {"glxgears", "/tmp/x.png"}, 2, usage},
-        BadCommand{"unknownOption", {"halvex", "/tmp/x.png", "--size", "3"}, 2, usage},
-        BadCommand{"framesMissing", {"halvex", "/tmp/x.png", "--frames"}, 2, usage},
-        BadCommand{"framesZero", {"halvex", "/tmp/x.png", "--frames", "0"}, 1,
-                   "shot: --frames takes a whole number from 1, not \"0\"\n"},
-        BadCommand{"notPng", {"halvex", "/tmp/x.jpg"}, 1, "shot: the picture's name must end in .png: /tmp/x.jpg\n"},
-        BadCommand{"noFolder", {"halvex", "/nonexistent/folder/x.png"}, 1, "shot: no such folder: /nonexistent/folder\n"},
-        // Frame 2 comes before any key can be in.
-        BadCommand{"keysTooLate", {"halvex", "DIR/late.png", "--frames", "2", "--keys", "P"}, 1, "--frames"}),
+    testing::Values(BadCommand {"noPicture", {"halvex"}, 2, usage},
+                    BadCommand {"unknownProgram", {"glxgears", "/tmp/x.png"}, 2, usage},
+                    BadCommand {"unknownOption", {"halvex", "/tmp/x.png", "--size", "3"}, 2, usage},
+                    BadCommand {"framesMissing", {"halvex", "/tmp/x.png", "--frames"}, 2, usage},
+                    BadCommand {"framesZero",
+                                {"halvex", "/tmp/x.png", "--frames", "0"},
+                                1,
+                                "shot: --frames takes a whole number from 1, not \"0\"\n"},
+                    BadCommand {"notPng",
+                                {"halvex", "/tmp/x.jpg"},
+                                1,
+                                "shot: the picture's name must end in .png: /tmp/x.jpg\n"},
+                    BadCommand {"noFolder",
+                                {"halvex", "/nonexistent/folder/x.png"},
+                                1,
+                                "shot: no such folder: /nonexistent/folder\n"},
+                    // Frame 2 comes before any key can be in.
+                    BadCommand {"keysTooLate",
+                                {"halvex", "DIR/late.png", "--frames", "2", "--keys", "P"},
+                                1,
+                                "--frames"}),
     [](const testing::TestParamInfo<BadCommand>& info) { return std::string(info.param.name); });
 
 // --- An installed demo --------------------------------------------------------
@@ -509,8 +547,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Install, aTexturedDemoRunsFromTheDataFolder)
 {
     TempDir prefix;
-    Finished install = runCommand({CMAKE_COMMAND, "--install", PLOMAT_BUILD_DIR, "--prefix", prefix.path()}, {}, {},
-                                  scriptMs);
+    Finished install =
+        runCommand({CMAKE_COMMAND, "--install", PLOMAT_BUILD_DIR, "--prefix", prefix.path()}, {},
+                   {}, scriptMs);
     ASSERT_EQ(install.status, 0) << install.output;
     for (const char* program : {"halvex", "corvik", "tremlin", "fandor", "pivmar"})
         EXPECT_TRUE(fs::exists(prefix / ("bin/" + std::string(program)))) << program;

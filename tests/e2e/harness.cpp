@@ -77,10 +77,12 @@ void dieWithParent(pid_t parent, int signal)
 // Waits for a child with a deadline; true when it was reaped.
 bool reap(pid_t pid, int timeoutMs, int* waitStatus)
 {
-    return waitUntil([&] {
-        pid_t r = waitpid(pid, waitStatus, WNOHANG);
-        return r == pid || (r < 0 && errno == ECHILD);
-    }, timeoutMs);
+    return waitUntil(
+        [&] {
+            pid_t r = waitpid(pid, waitStatus, WNOHANG);
+            return r == pid || (r < 0 && errno == ECHILD);
+        },
+        timeoutMs);
 }
 
 // X errors, counted per connection. Xlib has one handler per process; a
@@ -151,7 +153,7 @@ unsigned long pixelValue(const Visual* visual, Rgb c)
         return ((unsigned long)value * maximum / 255) << shift;
     };
     return place(c.r, visual->red_mask) | place(c.g, visual->green_mask) |
-           place(c.b, visual->blue_mask);
+        place(c.b, visual->blue_mask);
 }
 
 // What a window shows, for waitForWindow: its area clipped to the screen
@@ -172,7 +174,7 @@ bool lookAt(::Display* display, ::Window window, Rect& area, bool& viewable)
     int left = std::max(x, 0), top = std::max(y, 0);
     int right = std::min(x + attributes.width, DisplayWidth(display, 0));
     int bottom = std::min(y + attributes.height, DisplayHeight(display, 0));
-    area = Rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    area = Rect {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
     return true;
 }
 
@@ -193,30 +195,46 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 bool near(Rgb a, Rgb b, int tolerance)
 {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+        std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string toString(Rgb c)
 {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+        ")";
 }
 
-bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-bool operator!=(Rgb a, Rgb b) { return !(a == b); }
-std::ostream& operator<<(std::ostream& out, Rgb c) { return out << toString(c); }
+bool operator==(Rgb a, Rgb b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+bool operator!=(Rgb a, Rgb b)
+{
+    return !(a == b);
+}
+std::ostream& operator<<(std::ostream& out, Rgb c)
+{
+    return out << toString(c);
+}
 
 std::string toString(Rect r)
 {
     return std::to_string(r.width) + "x" + std::to_string(r.height) + " at (" +
-           std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+        std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
 }
 
 bool operator==(Rect a, Rect b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
-bool operator!=(Rect a, Rect b) { return !(a == b); }
-std::ostream& operator<<(std::ostream& out, Rect r) { return out << toString(r); }
+bool operator!=(Rect a, Rect b)
+{
+    return !(a == b);
+}
+std::ostream& operator<<(std::ostream& out, Rect r)
+{
+    return out << toString(r);
+}
 
 // ---------------------------------------------------------------- XServer
 
@@ -248,8 +266,8 @@ XServer::XServer()
         throw std::runtime_error(errnoText("pipe"));
     }
     std::string fd = std::to_string(displayPipe[1]);
-    std::vector<const char*> argv = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                                     screenSize, "-nolisten", "tcp", "-noreset", nullptr};
+    std::vector<const char*> argv = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",
+                                     screenSize,   "-nolisten",  "tcp",      "-noreset", nullptr};
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
@@ -277,7 +295,7 @@ XServer::XServer()
     Clock::time_point start = Clock::now();
     bool complete = false;
     while (!complete && msSince(start) < serverStartMs) {
-        pollfd p{displayPipe[0], POLLIN, 0};
+        pollfd p {displayPipe[0], POLLIN, 0};
         int ready = poll(&p, 1, serverStartMs - msSince(start));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -307,7 +325,7 @@ XServer::XServer()
         stop();
         throw std::runtime_error("cannot connect to Xvfb on " + name_);
     }
-    errorCounts[display_] = ErrorCount{};
+    errorCounts[display_] = ErrorCount {};
     XSetErrorHandler(countError);
 
     int event, error, major, minor;
@@ -393,7 +411,7 @@ void XServer::type(const std::string& key)
     if (code == 0)
         throw std::invalid_argument("the keyboard has no key for \"" + key + "\"");
     bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
-                   XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+        XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
     KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
     if (shifted) {
         XTestFakeKeyEvent(display_, shift, True, CurrentTime);
@@ -411,7 +429,7 @@ void XServer::type(const std::string& key)
 
 Rgb XServer::pixel(int x, int y)
 {
-    return pixels(Rect{x, y, 1, 1})[0];
+    return pixels(Rect {x, y, 1, 1})[0];
 }
 
 std::vector<Rgb> XServer::pixels(Rect area)
@@ -430,8 +448,8 @@ std::vector<Rgb> XServer::pixels(Rect area)
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {
             unsigned long p = XGetPixel(image, x, y);
-            result.push_back(Rgb{channel(p, image->red_mask), channel(p, image->green_mask),
-                                 channel(p, image->blue_mask)});
+            result.push_back(Rgb {channel(p, image->red_mask), channel(p, image->green_mask),
+                                  channel(p, image->blue_mask)});
         }
     XDestroyImage(image);
     return result;
@@ -482,7 +500,7 @@ Rect XServer::geometry(::Window window)
     if (!XGetWindowAttributes(display_, window, &attributes) ||
         !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
         throw std::runtime_error("no window " + std::to_string(window));
-    return Rect{x, y, attributes.width, attributes.height};
+    return Rect {x, y, attributes.width, attributes.height};
 }
 
 bool XServer::viewable(::Window window)
@@ -585,7 +603,7 @@ Program::Program(XServer& server, const std::string& path, const std::vector<std
     if (pid == 0) {
         dieWithParent(parent, SIGKILL);
         setsid();  // its own process group, killed as a whole
-        rlimit noCore{0, 0};
+        rlimit noCore {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);  // a crash under test leaves no core file
         dup2(null, 0);
         dup2(slave, 1);
@@ -675,7 +693,7 @@ void Program::drain()
         readAvailable();
         if (ptyEnded_)
             break;
-        pollfd p{pty_, POLLIN, 0};
+        pollfd p {pty_, POLLIN, 0};
         poll(&p, 1, pollIntervalMs);
     }
 }
@@ -701,35 +719,40 @@ std::string Program::output()
 
 bool Program::waitForOutput(const std::string& text, int timeoutMs)
 {
-    return waitUntil([&] {
-        bool ended = !running();
-        if (ended)
-            drain();
-        else
-            readAvailable();
-        return output_.find(text) != std::string::npos || ended;
-    }, timeoutMs) && output_.find(text) != std::string::npos;
+    return waitUntil(
+               [&] {
+                   bool ended = !running();
+                   if (ended)
+                       drain();
+                   else
+                       readAvailable();
+                   return output_.find(text) != std::string::npos || ended;
+               },
+               timeoutMs) &&
+        output_.find(text) != std::string::npos;
 }
 
 ::Window Program::waitForWindow(const std::string& title, int timeoutMs)
 {
     ::Window drawn = 0;
-    waitUntil([&] {
-        readAvailable();  // a program blocks when nobody reads its output
-        if (!running())
-            return true;
-        ::Window window = server_.findWindow(title);
-        Rect area;
-        bool viewable = false;
-        if (!window || !lookAt(server_.display(), window, area, viewable) || !viewable ||
-            area.width == 0 || area.height == 0)
-            return false;
-        for (Rgb p : server_.pixels(area))
-            if (p == unpainted)
+    waitUntil(
+        [&] {
+            readAvailable();  // a program blocks when nobody reads its output
+            if (!running())
+                return true;
+            ::Window window = server_.findWindow(title);
+            Rect area;
+            bool viewable = false;
+            if (!window || !lookAt(server_.display(), window, area, viewable) || !viewable ||
+                area.width == 0 || area.height == 0)
                 return false;
-        drawn = window;
-        return true;
-    }, timeoutMs);
+            for (Rgb p : server_.pixels(area))
+                if (p == unpainted)
+                    return false;
+            drawn = window;
+            return true;
+        },
+        timeoutMs);
     return drawn;
 }
 
@@ -748,10 +771,12 @@ bool Program::running()
 
 int Program::waitForExit(int timeoutMs)
 {
-    bool ended = waitUntil([this] {
-        readAvailable();
-        return !running();
-    }, timeoutMs);
+    bool ended = waitUntil(
+        [this] {
+            readAvailable();
+            return !running();
+        },
+        timeoutMs);
     if (!ended)
         return -1;
     drain();

@@ -46,7 +46,7 @@ bool operator!=(Rgb a, Rgb b);
 std::ostream& operator<<(std::ostream& out, Rgb c);  // so gtest prints it
 
 // The root window's colour: whatever still shows it has not been drawn.
-inline constexpr Rgb unpainted{255, 0, 255};
+inline constexpr Rgb unpainted {255, 0, 255};
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -124,8 +124,7 @@ public:
     // Starts path with args in directory cwd (empty: a fresh temporary
     // directory that is removed afterwards), with DISPLAY set to the server
     // and Mesa's software renderer forced.
-    Program(XServer& server, const std::string& path,
-            const std::vector<std::string>& args = {},
+    Program(XServer& server, const std::string& path, const std::vector<std::string>& args = {},
             const std::string& cwd = "");
     ~Program();  // kills it if it still runs
     Program(const Program&) = delete;

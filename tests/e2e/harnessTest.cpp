@@ -24,21 +24,30 @@ const char* const probePath = PROBE_PATH;
 const char* const shellPath = "/bin/sh";
 
 // Where the probe puts its window, and its sub-window inside it.
-const Rect probeWindow{50, 60, 200, 150};
-const Rect probeSub{60, 70, 50, 40};
-const Rgb probeColour{200, 40, 90};
-const Rgb probeSubColour{55, 215, 165};
+const Rect probeWindow {50, 60, 200, 150};
+const Rect probeSub {60, 70, 50, 40};
+const Rgb probeColour {200, 40, 90};
+const Rgb probeSubColour {55, 215, 165};
 
 std::vector<std::string> probeArgs(const std::string& title, Rgb c = probeColour)
 {
     return {title, std::to_string(c.r), std::to_string(c.g), std::to_string(c.b)};
 }
 
-Rect centreOf(Rect r) { return Rect{r.x + r.width / 2, r.y + r.height / 2, 1, 1}; }
+Rect centreOf(Rect r)
+{
+    return Rect {r.x + r.width / 2, r.y + r.height / 2, 1, 1};
+}
 
 // A point of the main window away from its sub-window.
-int sceneX(Rect r) { return r.x + r.width * 3 / 4; }
-int sceneY(Rect r) { return r.y + r.height * 3 / 4; }
+int sceneX(Rect r)
+{
+    return r.x + r.width * 3 / 4;
+}
+int sceneY(Rect r)
+{
+    return r.y + r.height * 3 / 4;
+}
 
 // Gone and reaped: no process, no zombie.
 bool processGone(int pid)
@@ -120,7 +129,7 @@ TEST(XServerTest, ShowsTheRootAsUnpaintedAndRejectsAreasOffTheScreen)
     XServer server;
     EXPECT_EQ(server.pixel(0, 0), unpainted);
     EXPECT_EQ(server.pixel(1279, 1023), unpainted);
-    EXPECT_EQ(server.pixels(Rect{10, 20, 3, 2}).size(), 6u);
+    EXPECT_EQ(server.pixels(Rect {10, 20, 3, 2}).size(), 6u);
     const Rect outside[] = {{-1, 0, 1, 1}, {1279, 0, 2, 1}, {0, 1024, 1, 1}, {0, 0, 0, 1}};
     for (Rect area : outside)
         EXPECT_THROW(server.pixels(area), std::out_of_range) << area;
@@ -180,7 +189,7 @@ TEST(WindowTest, IsFoundByTitleWhereItWasPlacedAndDrawnAllOver)
 TEST(WindowTest, OfTwoProgramsAreToldApartByTitle)
 {
     XServer server;
-    const Rgb green{20, 180, 40};
+    const Rgb green {20, 180, 40};
     Probe first(server, "first", probeColour);
     ASSERT_NE(first.window, 0u);
     Probe second(server, "second", green);
@@ -203,7 +212,7 @@ TEST(WindowTest, ResizeReachesTheProgramAndItsNewAreaIsDrawn)
 
     server.resize(probe.window, 320, 260);
     EXPECT_TRUE(probe.program.waitForOutput("reshape 320 260\n")) << probe.program.output();
-    EXPECT_EQ(server.geometry(probe.window), (Rect{50, 60, 320, 260}));
+    EXPECT_EQ(server.geometry(probe.window), (Rect {50, 60, 320, 260}));
     int x = 50 + 300, y = 60 + 240;  // outside the old size
     EXPECT_TRUE(waitUntil([&] { return near(server.pixel(x, y), probeColour); }))
         << server.pixel(x, y);
@@ -228,7 +237,7 @@ TEST(InputTest, KeysReachTheProgramUnderThePointer)
         int code;
     };
     const Case cases[] = {
-        {"e", 'e'}, {"E", 'E'}, {"z", 'z'}, {"Z", 'Z'}, {"7", '7'},
+        {"e", 'e'}, {"E", 'E'}, {"z", 'z'},     {"Z", 'Z'},       {"7", '7'},
         {"+", '+'}, {"=", '='}, {"space", ' '}, {"Return", '\r'},
     };
     XServer server;
@@ -238,7 +247,8 @@ TEST(InputTest, KeysReachTheProgramUnderThePointer)
     for (const Case& c : cases) {
         server.type(c.key);
         std::string expected = "key " + std::to_string(c.code) + "\n";
-        EXPECT_TRUE(probe.program.waitForOutput(expected)) << c.key << ":\n" << probe.program.output();
+        EXPECT_TRUE(probe.program.waitForOutput(expected)) << c.key << ":\n"
+                                                           << probe.program.output();
     }
     // Every key arrived once, in order: shift never leaked into the next key.
     std::string keys;
@@ -281,7 +291,8 @@ TEST(ProgramTest, OutputIsReadWhileItRuns)
     EXPECT_TRUE(probe.program.running());
     std::string output = probe.program.output();
     EXPECT_NE(output.find("ready\n"), std::string::npos) << output;
-    EXPECT_EQ(output.find('\r'), std::string::npos) << "the terminal's \\r\\n was not turned into \\n";
+    EXPECT_EQ(output.find('\r'), std::string::npos)
+        << "the terminal's \\r\\n was not turned into \\n";
 }
 
 TEST(ProgramTest, EscapeEndsItWithStatusZero)
@@ -367,7 +378,8 @@ TEST(ProgramTest, RunsInTheDirectoryItIsGiven)
         Program program(server, shellPath, {"-c", "pwd; echo \"$DISPLAY $LIBGL_ALWAYS_SOFTWARE\""},
                         given);
         EXPECT_EQ(program.waitForExit(), 0);
-        std::string expected = std::filesystem::canonical(given).string() + "\n" + server.name() + " 1\n";
+        std::string expected =
+            std::filesystem::canonical(given).string() + "\n" + server.name() + " 1\n";
         EXPECT_EQ(program.output(), expected);
     }
     EXPECT_TRUE(std::filesystem::exists(given)) << "a given directory is the caller's";
@@ -400,7 +412,8 @@ TEST(ProgramTest, LeavesNoProcessNoZombieAndNoDirectoryBehind)
     }
     EXPECT_TRUE(processGone(probePid));
     EXPECT_EQ(waitpid(probePid, nullptr, WNOHANG), -1) << "still a child of the test";
-    EXPECT_TRUE(waitUntil([&] { return processDead(sleepPid); })) << "sleep " << sleepPid << " lives on";
+    EXPECT_TRUE(waitUntil([&] { return processDead(sleepPid); }))
+        << "sleep " << sleepPid << " lives on";
     EXPECT_FALSE(std::filesystem::exists(directory));
     EXPECT_TRUE(waitUntil([&] { return server.findWindow("cleanup") == 0; }));
 }

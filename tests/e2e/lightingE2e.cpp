@@ -32,12 +32,12 @@ const char* const startLight = "lightX = 0.000000,  lightY = 0.000000,  lightZ =
 Rgb rgb(double r, double g, double b)
 {
     auto level = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
-    return Rgb{level(r), level(g), level(b)};
+    return Rgb {level(r), level(g), level(b)};
 }
 
-const Rgb white{255, 255, 255};
-const Rgb blue{0, 0, 255};
-const Rgb red{255, 0, 0};
+const Rgb white {255, 255, 255};
+const Rgb blue {0, 0, 255};
+const Rgb red {255, 0, 0};
 
 // The toolkit's faces and grip lines.
 const Rgb grooveFace = rgb(0.475, 0.3, 0.3);
@@ -50,7 +50,10 @@ struct Vec {
     double x, y, z;
 };
 
-double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Vec unit(Vec v)
 {
@@ -77,8 +80,7 @@ const Material jade = {{0.135, 0.2225, 0.1575},
 // ambient + diffuse * max(N.L, 0) + specular * max(N.H, 0)^shininess.
 Rgb lit(const Material& m, Vec normal, Vec toLight, Vec toEye)
 {
-    const double globalAmbient = 0.1, lightAmbient = 0.0, lightDiffuse = 0.5,
-                 lightSpecular = 0.5;
+    const double globalAmbient = 0.1, lightAmbient = 0.0, lightDiffuse = 0.5, lightSpecular = 0.5;
     Vec n = unit(normal), l = unit(toLight), v = unit(toEye);
     Vec h = unit({l.x + v.x, l.y + v.y, l.z + v.z});
     double diffuse = std::max(dot(n, l), 0.0);
@@ -86,7 +88,7 @@ Rgb lit(const Material& m, Vec normal, Vec toLight, Vec toEye)
     double c[3];
     for (int k = 0; k < 3; k++)
         c[k] = globalAmbient * m.ambient[k] + lightAmbient * m.ambient[k] +
-               lightDiffuse * m.diffuse[k] * diffuse + lightSpecular * m.specular[k] * specular;
+            lightDiffuse * m.diffuse[k] * diffuse + lightSpecular * m.specular[k] * specular;
     return rgb(c[0], c[1], c[2]);
 }
 
@@ -114,9 +116,15 @@ int count(const std::string& text, const std::string& part)
 
 // -------------------------------------------------------------- fixture
 
-const Demo& demoOf(const Demo& demo) { return demo; }
+const Demo& demoOf(const Demo& demo)
+{
+    return demo;
+}
 template <typename Case>
-const Demo& demoOf(const std::tuple<Demo, Case>& param) { return std::get<0>(param); }
+const Demo& demoOf(const std::tuple<Demo, Case>& param)
+{
+    return std::get<0>(param);
+}
 
 // One program on its own server, started and shown. Param is the program, or
 // the program with a case of a table.
@@ -124,7 +132,7 @@ template <typename Param>
 class Started : public testing::TestWithParam<Param> {
 protected:
     XServer server;
-    Program program{server, demoOf(this->GetParam()).path};
+    Program program {server, demoOf(this->GetParam()).path};
     ::Window main = 0;
     Rect frame;  // the main window, in root coordinates
 
@@ -148,7 +156,7 @@ protected:
     int sceneY() { return frame.y + band + (frame.height - band) / 2; }
     Rect scene()
     {
-        return Rect{frame.x + band, frame.y + band, frame.width - band, frame.height - band};
+        return Rect {frame.x + band, frame.y + band, frame.width - band, frame.height - band};
     }
 
     // Keys go to the window under the pointer.
@@ -196,15 +204,21 @@ protected:
 
 using Lighting = Started<Demo>;
 
-std::string demoName(const testing::TestParamInfo<Demo>& info) { return info.param.name; }
+std::string demoName(const testing::TestParamInfo<Demo>& info)
+{
+    return info.param.name;
+}
 
-void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
+void PrintTo(const Demo& demo, std::ostream* out)
+{
+    *out << demo.name;
+}
 
 // --------------------------------------------------------------- start
 
 TEST_P(Lighting, OpensItsWindowPrintsItsHelpAndTheFirstReshape)
 {
-    EXPECT_EQ(frame, (Rect{150, 150, windowWidth, windowHeight}));
+    EXPECT_EQ(frame, (Rect {150, 150, windowWidth, windowHeight}));
     const std::string help = lightingHelp;
     EXPECT_EQ(program.output().substr(0, help.size()), help);
     EXPECT_EQ(program.output().substr(help.size()), "We got a \"reshape(620, 640)\" event\n");
@@ -215,8 +229,8 @@ TEST_P(Lighting, PrintsTheLightAndTheMarkerPoint)
     typeOverScene("e");
     EXPECT_TRUE(program.waitForOutput(startLight)) << program.output();
     typeOverScene("xxyZc");
-    EXPECT_TRUE(program.waitForOutput(
-        "centerX = 0.100000, centerY = 0.050000, centerZ = -0.050000\n"))
+    EXPECT_TRUE(
+        program.waitForOutput("centerX = 0.100000, centerY = 0.050000, centerZ = -0.050000\n"))
         << program.output();
     typeOverScene("E");
     EXPECT_TRUE(waitUntil([&] { return count(program.output(), startLight) == 2; }))
@@ -246,7 +260,8 @@ TEST_P(Lighting, ShowsOnlyTheBlueMarkerWhileTheLightIsOff)
         for (int k = 0; k < int(pixels.size()); k++) {
             int x = area.x + k % area.width, y = area.y + k / area.width;
             bool middle = std::abs(x - sceneX()) <= 12 && std::abs(y - sceneY()) <= 12;
-            if (near(pixels[k], white)) continue;
+            if (near(pixels[k], white))
+                continue;
             if (near(pixels[k], blue) && middle)
                 blues++;
             else
@@ -304,8 +319,9 @@ TEST_P(Lighting, DrawsItsFourSlidersInTheBands)
     for (int k = 0; k < 4; k++) {
         SCOPED_TRACE("slider " + std::to_string(k + 1));
         Rect s = slider(k);
-        EXPECT_EQ(s, (Rect{frame.x + placed[k].x, frame.y + placed[k].y, placed[k].width,
-                           placed[k].height}));
+        EXPECT_EQ(s,
+                  (Rect {frame.x + placed[k].x, frame.y + placed[k].y, placed[k].width,
+                         placed[k].height}));
         bool horizontal = k < 2;
         int knob = horizontal ? horizontalKnob : verticalKnob;
         // Along the track at a, across it at b.
@@ -318,8 +334,10 @@ TEST_P(Lighting, DrawsItsFourSlidersInTheBands)
         EXPECT_TRUE(near(along(knob - 12, 10), knobFace)) << "knob " << along(knob - 12, 10);
         int dark = 0, light = 0;
         for (int a = knob - 6; a <= knob + 7; a++) {
-            if (near(along(a, 10), darkGrip)) dark++;
-            if (near(along(a, 10), lightGrip)) light++;
+            if (near(along(a, 10), darkGrip))
+                dark++;
+            if (near(along(a, 10), lightGrip))
+                light++;
         }
         EXPECT_EQ(dark, 3);
         EXPECT_EQ(light, 3);
@@ -387,7 +405,10 @@ const ClickCase clickCases[] = {
     {"leftOfTheKnob", 100, 282},
 };
 
-void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using LightingClick = Started<std::tuple<Demo, ClickCase>>;
 
@@ -422,7 +443,10 @@ const HoldCase holdCases[] = {
      "lightX = 0.000000,  lightY = 3.000000,  lightZ = 10.000000\n"},
 };
 
-void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HoldCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using LightingHold = Started<std::tuple<Demo, HoldCase>>;
 
@@ -449,7 +473,10 @@ const TurnCase turnCases[] = {
     {"secondLeftToTheTop", 3, 10, 590, 10, 589},
 };
 
-void PrintTo(const TurnCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 using LightingTurn = Started<std::tuple<Demo, TurnCase>>;
 
@@ -500,8 +527,8 @@ TEST_P(Lighting, FollowsARealResizeOfItsWindow)
                                  {0, 40, 20, size.height - 41},
                                  {20, 40, 20, size.height - 41}};
         for (int k = 0; k < 4; k++) {
-            Rect want{frame.x + expected[k].x, frame.y + expected[k].y, expected[k].width,
-                      expected[k].height};
+            Rect want {frame.x + expected[k].x, frame.y + expected[k].y, expected[k].width,
+                       expected[k].height};
             EXPECT_TRUE(waitUntil([&] { return slider(k) == want; }))
                 << "slider " << k + 1 << " is " << slider(k) << ", not " << want;
         }

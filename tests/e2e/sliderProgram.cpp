@@ -16,10 +16,22 @@ static void report(const char* name, float value)
     printf("slider %s: %f\n", name, value);
 }
 
-static void sliderA(float value) { report("A", value); }
-static void sliderB(float value) { report("B", value); }
-static void sliderC(float value) { report("C", value); }
-static void sliderD(float value) { report("D", value); }
+static void sliderA(float value)
+{
+    report("A", value);
+}
+static void sliderB(float value)
+{
+    report("B", value);
+}
+static void sliderC(float value)
+{
+    report("C", value);
+}
+static void sliderD(float value)
+{
+    report("D", value);
+}
 
 static void display()
 {
@@ -51,7 +63,7 @@ int main(int argc, char** argv)
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
 
-    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.25, sliderA);   /* full width */
+    tarvHorizontalSlider(window, 1, 0, -1, 20, 0.25, sliderA);    /* full width */
     tarvHorizontalSlider(window, -1, 25, 150, 20, 0.75, sliderB); /* flush right */
     tarvVerticalSlider(window, 0, 50, 20, -1, 0.5, sliderC);      /* full height */
     tarvVerticalSlider(window, 30, 50, 24, -30, 1.0, sliderD);    /* 30 short */

@@ -31,25 +31,32 @@ namespace {
 struct Demo {
     const char* name;
     const char* path;
-    const char* title;          // null: the program's path, as it was started
-    const char* folder;         // where it starts: where earth.raw lies, or null
-    int band;                   // the slider bands along the top and left edges, in pixels
-    const char* probeKey;       // a key that prints probeText
+    const char* title;     // null: the program's path, as it was started
+    const char* folder;    // where it starts: where earth.raw lies, or null
+    int band;              // the slider bands along the top and left edges, in pixels
+    const char* probeKey;  // a key that prints probeText
     const char* probeText;
     std::vector<const char*> modeKeys;  // every drawing mode, then back to the first
 };
 
-void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
+void PrintTo(const Demo& demo, std::ostream* out)
+{
+    *out << demo.name;
+}
 
-const std::vector<const char*> lightingModes = {"l", "P", "L", "p"};  // light off, wireframe, on, filled
-const std::vector<const char*> textureModes = {"t", "T"};             // wire frame, texture
+const std::vector<const char*> lightingModes = {"l", "P", "L",
+                                                "p"};      // light off, wireframe, on, filled
+const std::vector<const char*> textureModes = {"t", "T"};  // wire frame, texture
 
 const Demo demos[] = {
     {"halvex", HALVEX_PATH, "Plomat 6 Demo", nullptr, 40, "c", "centerX = ", lightingModes},
     {"corvik", CORVIK_PATH, "Plomat 6 Demo", nullptr, 40, "c", "centerX = ", lightingModes},
-    {"tremlin", TREMLIN_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f", "The \"time delta\" = ", textureModes},
-    {"fandor", FANDOR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f", "The \"time delta\" = ", textureModes},
-    {"pivmar", PIVMAR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f", "The \"time delta\" = ", textureModes},
+    {"tremlin", TREMLIN_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
+     "The \"time delta\" = ", textureModes},
+    {"fandor", FANDOR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
+     "The \"time delta\" = ", textureModes},
+    {"pivmar", PIVMAR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
+     "The \"time delta\" = ", textureModes},
 };
 
 const char* const secondsVariable = "PLOMAT_SOAK_SECONDS";
@@ -98,7 +105,8 @@ const int tinySize = 8;
 std::vector<std::string> randomKeys()
 {
     std::vector<std::string> keys;
-    for (char c = ' '; c <= '~'; ++c) keys.push_back(std::string(1, c));
+    for (char c = ' '; c <= '~'; ++c)
+        keys.push_back(std::string(1, c));
     for (const char* name : {"Tab", "Return", "BackSpace", "Delete", "Left", "Up", "F1", "Home"})
         keys.push_back(name);
     return keys;
@@ -116,20 +124,21 @@ std::uint64_t soakSeed()
     return text && *text ? std::strtoull(text, nullptr, 0) : defaultSeed;
 }
 
-
 // The resident size of a process in kB, from /proc; 0 when it is gone.
 long residentKb(int pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
     return 0;
 }
 
 long median(std::vector<long> values)
 {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -137,7 +146,8 @@ long median(std::vector<long> values)
 std::size_t count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -158,15 +168,12 @@ double secondsSince(Clock::time_point start)
 class Soak {
 public:
     Soak(XServer& server, const Demo& demo, std::uint64_t seed)
-        : server_(server),
-          demo_(demo),
-          dice_(seed),
-          title_(demo.title ? demo.title : demo.path),
-          program_(server, demo.path, {}, demo.folder ? demo.folder : ""),
-          keys_(randomKeys())
+        : server_(server), demo_(demo), dice_(seed), title_(demo.title ? demo.title : demo.path),
+          program_(server, demo.path, {}, demo.folder ? demo.folder : ""), keys_(randomKeys())
     {
         window_ = program_.waitForWindow(title_, redrawMs);
-        if (!window_) return;
+        if (!window_)
+            return;
         const Rect frame = server.geometry(window_);
         left_ = frame.x;
         top_ = frame.y;
@@ -187,11 +194,14 @@ public:
     // its memory is watched.
     bool settleIn()
     {
-        if (!grownAndRedrawn(maxWidth_, maxHeight_)) return false;
+        if (!grownAndRedrawn(maxWidth_, maxHeight_))
+            return false;
         pointAtScene();
-        for (const char* key : demo_.modeKeys) type(key);
+        for (const char* key : demo_.modeKeys)
+            type(key);
         for (int i = 0; i < settlingSizes; ++i)
-            if (!grownAndRedrawn(dice_.between(1, maxWidth_), dice_.between(1, maxHeight_))) return false;
+            if (!grownAndRedrawn(dice_.between(1, maxWidth_), dice_.between(1, maxHeight_)))
+                return false;
         return grownAndRedrawn(startWidth_, startHeight_);
     }
 
@@ -202,14 +212,16 @@ public:
         double nextProbe = probeEverySeconds, nextRead = 0;
         while (secondsSince(start) < seconds) {
             oneInput();
-            if (!program_.running()) return fail("it ended");
+            if (!program_.running())
+                return fail("it ended");
             const double now = secondsSince(start);
             if (now >= nextRead) {
                 program_.output();  // a program blocks when nobody reads what it writes
                 nextRead = now + readEverySeconds;
             }
             if (now >= nextProbe) {
-                if (!keepsUp()) return false;
+                if (!keepsUp())
+                    return false;
                 // Always in the same state: at its first size, just redrawn.
                 samples_.push_back({now, residentKb(program_.pid())});
                 nextProbe = secondsSince(start) + probeEverySeconds;
@@ -230,12 +242,14 @@ public:
     Memory memory() const
     {
         Memory m;
-        if (samples_.empty()) return m;
+        if (samples_.empty())
+            return m;
         const double length = samples_.back().second;
         std::vector<long> middle, late;
         std::ostringstream trace;
         for (const Sample& s : samples_) {
-            if (s.second <= firstSeconds) m.firstKb = std::max(m.firstKb, s.kb);
+            if (s.second <= firstSeconds)
+                m.firstKb = std::max(m.firstKb, s.kb);
             if (s.second >= length * 2 / 3)
                 late.push_back(s.kb);
             else if (s.second >= length / 3)
@@ -256,8 +270,9 @@ public:
         const std::size_t before = count(program_.output(), demo_.probeText);
         pointAtScene();
         type(demo_.probeKey);
-        return waitUntil([&] { return count(program_.output(), demo_.probeText) > before; }, answerMs) ||
-               fail(std::string("no answer to the key ") + demo_.probeKey);
+        return waitUntil([&] { return count(program_.output(), demo_.probeText) > before; },
+                         answerMs) ||
+            fail(std::string("no answer to the key ") + demo_.probeKey);
     }
 
     void typeEscape()
@@ -272,7 +287,8 @@ public:
         const std::string output = program_.output();
         for (const char* text : complaints) {
             const std::size_t at = output.find(text);
-            if (at != std::string::npos) return output.substr(at, 300);
+            if (at != std::string::npos)
+                return output.substr(at, 300);
         }
         return "";
     }
@@ -300,7 +316,8 @@ private:
 
     bool fail(const std::string& what)
     {
-        if (trouble_.empty()) trouble_ = what;
+        if (trouble_.empty())
+            trouble_ = what;
         return false;
     }
 
@@ -334,7 +351,8 @@ private:
     {
         *x = dice_.between(0, std::max(width_ - 1, 0));
         *y = dice_.between(0, std::max(height_ - 1, 0));
-        if (!onSliders) return;
+        if (!onSliders)
+            return;
         if (dice_.chance(50))
             *y = dice_.between(0, std::max(std::min(demo_.band, height_) - 1, 0));
         else
@@ -405,21 +423,27 @@ private:
     {
         resize(2, 2);
         resize(width, height);
-        const Rect area{left_, top_, std::min(width, maxWidth_), std::min(height, maxHeight_)};
-        const bool drawn = waitUntil([&] {
-            program_.output();
-            if (!program_.running()) return true;
-            for (Rgb p : server_.pixels(area))
-                if (p == unpainted) return false;
-            return true;
-        }, redrawMs);
-        if (!program_.running()) return fail("it ended");
-        return drawn || fail("not redrawn within " + std::to_string(redrawMs) + " ms after growing to " +
-                             std::to_string(width) + " x " + std::to_string(height));
+        const Rect area {left_, top_, std::min(width, maxWidth_), std::min(height, maxHeight_)};
+        const bool drawn = waitUntil(
+            [&] {
+                program_.output();
+                if (!program_.running())
+                    return true;
+                for (Rgb p : server_.pixels(area))
+                    if (p == unpainted)
+                        return false;
+                return true;
+            },
+            redrawMs);
+        if (!program_.running())
+            return fail("it ended");
+        return drawn ||
+            fail("not redrawn within " + std::to_string(redrawMs) + " ms after growing to " +
+                 std::to_string(width) + " x " + std::to_string(height));
     }
 };
 
-class SoakE2e : public testing::TestWithParam<Demo> {};
+class SoakE2e : public testing::TestWithParam<Demo> { };
 
 TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
 {
@@ -437,11 +461,12 @@ TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
     const bool survived = soak.storm(seconds);
     const Soak::Memory memory = soak.memory();
     const auto mb = [](long kb) { return kb / 1024.0; };
-    std::printf("%s soak: %d s, %ld input events; resident memory %.1f MB at most in the first %d s, "
-                "medians %.1f MB in the middle third and %.1f MB in the last, %.1f MB at most, "
-                "%.1f MB at the end\n",
-                demo.name, seconds, soak.events(), mb(memory.firstKb), firstSeconds, mb(memory.middleKb),
-                mb(memory.lateKb), mb(memory.peakKb), mb(memory.endKb));
+    std::printf(
+        "%s soak: %d s, %ld input events; resident memory %.1f MB at most in the first %d s, "
+        "medians %.1f MB in the middle third and %.1f MB in the last, %.1f MB at most, "
+        "%.1f MB at the end\n",
+        demo.name, seconds, soak.events(), mb(memory.firstKb), firstSeconds, mb(memory.middleKb),
+        mb(memory.lateKb), mb(memory.peakKb), mb(memory.endKb));
     ASSERT_TRUE(survived) << soak.trouble() << "\n" << tail(soak.program().output());
 
     EXPECT_LE(memory.lateKb - memory.middleKb, rssGrowthToleranceKb)
@@ -456,6 +481,8 @@ TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SoakE2e, testing::ValuesIn(demos),
-                         [](const testing::TestParamInfo<Demo>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Demo>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -42,10 +42,10 @@ const int travelLoss = 49;
 const int knobAbove = 26;
 
 // Colours of the drawing, as the 8-bit framebuffer shows them.
-const Rgb sunkenFace{121, 77, 77};
-const Rgb raisedFace{147, 128, 128};
-const Rgb litFace{185, 166, 166};  // while the pointer hovers over the knob
-const Rgb background{26, 51, 77};  // the program's clear colour
+const Rgb sunkenFace {121, 77, 77};
+const Rgb raisedFace {147, 128, 128};
+const Rgb litFace {185, 166, 166};  // while the pointer hovers over the knob
+const Rgb background {26, 51, 77};  // the program's clear colour
 
 // Where a slider sits in a parent of the given size, and where its knob is.
 struct Placed {
@@ -82,7 +82,8 @@ Placed place(const Slider& s, double fraction, int parentWidth, int parentHeight
 std::string reportedFraction(const Placed& p)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%f", float(double(p.knob - lowestKnob) / (p.length - travelLoss)));
+    std::snprintf(text, sizeof text, "%f",
+                  float(double(p.knob - lowestKnob) / (p.length - travelLoss)));
     return text;
 }
 
@@ -103,8 +104,7 @@ void trackPoint(const Slider& s, const Placed& p, Rect parent, int t, int& x, in
 bool bevelColour(Rgb c)
 {
     return !near(c, sunkenFace, 3) && !near(c, raisedFace, 3) && !near(c, litFace, 3) &&
-           c != Rgb{0, 0, 0} &&
-           !near(c, background) && c != unpainted;
+        c != Rgb {0, 0, 0} && !near(c, background) && c != unpainted;
 }
 
 // What is wrong with a slider on screen, or "" when it shows whole: its
@@ -142,7 +142,7 @@ std::string problems(XServer& server, Rect parent, const Slider& s, const Placed
     for (int t = 0; t < p.length; ++t) {
         Rgb c = line[size_t(t)];
         bool inEnds = t < endBevel || t >= p.length - endBevel;
-        if (c == unpainted || near(c, background) || (c == Rgb{0, 0, 0} && !inEnds)) {
+        if (c == unpainted || near(c, background) || (c == Rgb {0, 0, 0} && !inEnds)) {
             report(t, "not drawn");
             break;
         }
@@ -164,7 +164,7 @@ std::vector<Rect> subWindows(XServer& server, ::Window window)
     std::vector<Rect> result;
     for (::Window child : server.children(window)) {
         Rect r = server.geometry(child);
-        result.push_back(Rect{r.x - parent.x, r.y - parent.y, r.width, r.height});
+        result.push_back(Rect {r.x - parent.x, r.y - parent.y, r.width, r.height});
     }
     return result;
 }
@@ -204,7 +204,7 @@ struct SliderWindow {
     {
         std::vector<Rect> rects;
         for (std::size_t i = 0; i < std::size(sliders); ++i)
-            rects.push_back(placed(i, Rect{0, 0, width, height}).rect);
+            rects.push_back(placed(i, Rect {0, 0, width, height}).rect);
         return rects;
     }
 
@@ -213,9 +213,8 @@ struct SliderWindow {
     bool resize(int width, int height)
     {
         server.resize(window, width, height);
-        return waitUntil([&] {
-            return sameRects(subWindows(server, window), expectedRects(width, height));
-        });
+        return waitUntil(
+            [&] { return sameRects(subWindows(server, window), expectedRects(width, height)); });
     }
 
     // Waits until every slider shows whole; what was still wrong otherwise.
@@ -281,17 +280,15 @@ TEST(SliderWindowTest, ShowsWholeAfterStartUpAndEveryResize)
     XServer server;
     SliderWindow sliderWindow(server);
     ASSERT_NE(sliderWindow.window, 0u) << sliderWindow.program.output();
-    ASSERT_EQ(sliderWindow.parent(), (Rect{0, 0, 400, 300}));
+    ASSERT_EQ(sliderWindow.parent(), (Rect {0, 0, 400, 300}));
     EXPECT_EQ(sliderWindow.waitUntilWhole(), "") << "after start-up";
 
     const struct {
         int width, height;
         const char* what;
     } sizes[] = {
-        {700, 520, "grown"},
-        {250, 160, "shrunk"},
-        {640, 480, "grown again"},
-        {620, 640, "grown taller, narrowed"},
+        {700, 520, "grown"},       {250, 160, "shrunk"},
+        {640, 480, "grown again"}, {620, 640, "grown taller, narrowed"},
         {400, 300, "shrunk back"},
     };
     for (const auto& size : sizes) {
@@ -315,8 +312,8 @@ TEST(SliderWindowTest, SurvivesAFewPixelsAndComesBackToItsFractions)
     const int tiny[][2] = {{40, 40}, {3, 3}, {1, 1}, {60, 45}};
     for (const auto& size : tiny) {
         ASSERT_TRUE(sliderWindow.resize(size[0], size[1]))
-            << size[0] << "x" << size[1] << (sliderWindow.program.running() ? "" : ": died")
-            << "\n" << sliderWindow.program.output();
+            << size[0] << "x" << size[1] << (sliderWindow.program.running() ? "" : ": died") << "\n"
+            << sliderWindow.program.output();
     }
 
     ASSERT_TRUE(sliderWindow.resize(400, 300));

@@ -28,7 +28,10 @@ struct Demo {
 };
 
 // So that test names and messages show the program, not the bytes.
-void PrintTo(const Demo& demo, std::ostream* out) { *out << demo.name; }
+void PrintTo(const Demo& demo, std::ostream* out)
+{
+    *out << demo.name;
+}
 
 const Demo demos[] = {
     {"tremlin", TREMLIN_PATH, "Tamsel Plomat 7 baby demo:", false, 4, "The amplitude = 0.000000\n"},
@@ -45,12 +48,12 @@ const int imageHeight = 512;
 
 // The test picture: a colour per quadrant, named as the picture is seen
 // upright (the file holds the bottom row first).
-const Rgb bottomLeft{255, 0, 0};
-const Rgb bottomRight{0, 255, 0};
-const Rgb topLeft{0, 0, 255};
-const Rgb topRight{255, 255, 0};
-const Rgb black{0, 0, 0};
-const Rgb white{255, 255, 255};
+const Rgb bottomLeft {255, 0, 0};
+const Rgb bottomRight {0, 255, 0};
+const Rgb topLeft {0, 0, 255};
+const Rgb topRight {255, 255, 0};
+const Rgb black {0, 0, 0};
+const Rgb white {255, 255, 255};
 
 void writeQuadrants(const std::string& path)
 {
@@ -66,13 +69,15 @@ void writeQuadrants(const std::string& path)
 
 std::string expectedHelp(const Demo& demo)
 {
-    std::string help = std::string("\n") + demo.banner + "\n"
+    std::string help = std::string("\n") + demo.banner +
+        "\n"
         "Top slider rotates around the y-axis.\n"
         "Vertical slider rotates around the x-axis.\n"
         "Use 't' and 'T' keys to turn off and on the texture.\n"
         "Use 's' and 'S' keys to stop and start the animation.\n"
         "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n";
-    if (demo.hasWaveLength) help += "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n";
+    if (demo.hasWaveLength)
+        help += "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n";
     return help + "Use 'f' and 'F' keys to make the animation faster and slower.\n\n";
 }
 
@@ -82,7 +87,8 @@ struct Folder {
     Folder()
     {
         char pattern[] = "/tmp/textureE2eXXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
+        if (mkdtemp(pattern))
+            path = pattern;
     }
     ~Folder()
     {
@@ -97,12 +103,12 @@ class Session {
 public:
     Session(XServer& server, const Demo& demo, const std::string& folder,
             const std::string& path = "")
-        : server_(server),
-          title_(path.empty() ? demo.path : path),
+        : server_(server), title_(path.empty() ? demo.path : path),
           program_(server, title_, {}, folder)
     {
         window_ = program_.waitForWindow(title_);
-        if (window_) frame_ = server.geometry(window_);
+        if (window_)
+            frame_ = server.geometry(window_);
     }
 
     Program& program() { return program_; }
@@ -125,7 +131,8 @@ public:
     bool flatten(const Demo& demo)
     {
         server_.movePointer(x(0.9), y(0.9));
-        for (int i = 0; i < demo.pressesToFlatten; ++i) server_.type("A");
+        for (int i = 0; i < demo.pressesToFlatten; ++i)
+            server_.type("A");
         return program_.waitForOutput(demo.flatLine, settleMs);
     }
 
@@ -134,22 +141,28 @@ public:
     bool showsQuadrants(Rgb upperLeft, Rgb upperRight, Rgb lowerLeft, Rgb lowerRight)
     {
         return near(at(0.375, 0.375), upperLeft, 8) && near(at(0.625, 0.375), upperRight, 8) &&
-               near(at(0.375, 0.625), lowerLeft, 8) && near(at(0.625, 0.625), lowerRight, 8) &&
-               near(at(0.125, 0.5), black, 8);
+            near(at(0.375, 0.625), lowerLeft, 8) && near(at(0.625, 0.625), lowerRight, 8) &&
+            near(at(0.125, 0.5), black, 8);
     }
 
-    bool showsPictureUpright() { return showsQuadrants(topLeft, topRight, bottomLeft, bottomRight); }
+    bool showsPictureUpright()
+    {
+        return showsQuadrants(topLeft, topRight, bottomLeft, bottomRight);
+    }
 
     // White lines on black over the surface: nothing but those two colours,
     // and some of each.
     bool showsWireFrame()
     {
-        const Rect surface{x(0.25) + 2, y(0.25) + 2, frame_.width / 2 - 4, frame_.height / 2 - 4};
+        const Rect surface {x(0.25) + 2, y(0.25) + 2, frame_.width / 2 - 4, frame_.height / 2 - 4};
         int whites = 0, blacks = 0;
         for (Rgb c : server_.pixels(surface)) {
-            if (near(c, white, 8)) ++whites;
-            else if (near(c, black, 8)) ++blacks;
-            else return false;
+            if (near(c, white, 8))
+                ++whites;
+            else if (near(c, black, 8))
+                ++blacks;
+            else
+                return false;
         }
         return whites > 100 && blacks > whites;
     }
@@ -184,7 +197,8 @@ TEST_P(TextureE2e, StartsWithItsPathAsTitleAndItsHelp)
     EXPECT_EQ(session.frame().width, 1000);
     EXPECT_EQ(session.frame().height, 600);
     std::string expected = expectedHelp(demo());
-    if (demo().hasWaveLength) expected += "We got a \"reshape(1000, 600)\" event\n";
+    if (demo().hasWaveLength)
+        expected += "We got a \"reshape(1000, 600)\" event\n";
     ASSERT_TRUE(session.program().waitForOutput(expected, settleMs)) << session.program().output();
     EXPECT_EQ(session.program().output().rfind(expected, 0), 0u) << session.program().output();
 
@@ -280,8 +294,8 @@ TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
         // The knobs start at fraction 0, their middle 23 pixels from the
         // track's start; the travel is the track's length less 49.
         const Rect f = session.frame();
-        const Rect top{f.x + 1, f.y, f.width - 2, 20};
-        const Rect left{f.x, f.y + 20, 20, f.height - 21};
+        const Rect top {f.x + 1, f.y, f.width - 2, 20};
+        const Rect left {f.x, f.y + 20, 20, f.height - 21};
         const int travel = drag.vertical ? left.height - 49 : top.width - 49;
         int px = drag.vertical ? left.x + 10 : top.x + 23;
         int py = drag.vertical ? left.y + left.height - 1 - 23 : top.y + 10;
@@ -294,11 +308,14 @@ TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
         }
         server.release();
 
-        EXPECT_TRUE(waitUntil([&] {
-            return session.showsQuadrants(drag.upperLeft, drag.upperRight, drag.lowerLeft,
-                                          drag.lowerRight);
-        }, settleMs)) << session.at(0.375, 0.375) << session.at(0.625, 0.375)
-                      << session.at(0.375, 0.625) << session.at(0.625, 0.625);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return session.showsQuadrants(drag.upperLeft, drag.upperRight, drag.lowerLeft,
+                                              drag.lowerRight);
+            },
+            settleMs))
+            << session.at(0.375, 0.375) << session.at(0.625, 0.375) << session.at(0.375, 0.625)
+            << session.at(0.625, 0.625);
         session.typeOnScene("Escape");
         EXPECT_EQ(session.program().waitForExit(), 0);
     }
@@ -320,15 +337,20 @@ TEST_P(TextureE2e, ShippedEarthStandsUpright)
     };
     const auto sahara = place(10.0, 23.0);
     const auto pacific = place(-150.0, -20.0);
-    EXPECT_TRUE(waitUntil([&] {
-        const Rgb desert = session.at(sahara.first, sahara.second);
-        const Rgb ocean = session.at(pacific.first, pacific.second);
-        return desert.r > desert.b + 40 && ocean.b > ocean.r + 40;
-    }, settleMs)) << "Sahara " << session.at(sahara.first, sahara.second) << ", Pacific "
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Rgb desert = session.at(sahara.first, sahara.second);
+            const Rgb ocean = session.at(pacific.first, pacific.second);
+            return desert.r > desert.b + 40 && ocean.b > ocean.r + 40;
+        },
+        settleMs))
+        << "Sahara " << session.at(sahara.first, sahara.second) << ", Pacific "
         << session.at(pacific.first, pacific.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TextureE2e, testing::ValuesIn(demos),
-                         [](const testing::TestParamInfo<Demo>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Demo>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -144,7 +144,10 @@ static __attribute__((constructor)) void loadHook()
         if (shotFrame > 0)
             shotPath = path;
         else
-            fprintf(stderr, "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"%s\": no picture\n", frame);
+            fprintf(stderr,
+                    "frameHook: PLOMAT_SHOT_FRAME must be a whole number from 1, not \"%s\": no "
+                    "picture\n",
+                    frame);
         const char* exitFlag = getenv("PLOMAT_SHOT_EXIT");
         exitAfterShot = exitFlag && strcmp(exitFlag, "1") == 0;
     }
@@ -156,7 +159,6 @@ static __attribute__((destructor)) void unloadHook()
         fclose(frameLog);
     frameLog = nullptr;
 }
-
 
 /* Takes the place of GLUT's own; the real one is the next in line. */
 extern "C" void glutSwapBuffers(void)
