@@ -4,16 +4,17 @@
  * GLUT replaced by calls that do nothing (glStub.cpp). What is left is the
  * demo's own arithmetic and the cost of making its calls.
  *
- * Built once per demo, with the demo's sources and DEMO_NAME set; the
- * demo's main is renamed demoMain. It starts the demo as a real start-up
+ * Built once per demo, with the demo's objects and DEMO_NAME set; the
+ * demo's main is renamed PROGRAM_MAIN. It starts the demo as a real start-up
  * would (the stub's main loop returns at once), gives it the first reshape
  * GLUT would deliver, and then times
  *   DEMO/display   one call of display()
  *   DEMO/timer     one timer tick: t advances, a redisplay is requested
  *   DEMO/frame     both, the work of one animation frame
- * The textured demos read earth.raw, so it runs in DEMO_DATA_DIR.
+ * The textured demos read earth.raw, so it runs in the catalogue's dataDir.
  */
 #include "platformGl.h"
+#include "plomatCatalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@
 #include <string>
 #include <unistd.h>
 
-int demoMain(int argc, char** argv);
+int PROGRAM_MAIN(int argc, char** argv);
 void display();
 void timer(int value);
 void reshape(int width, int height);
@@ -32,8 +33,8 @@ static const int mainWindow = 1; /* a demo's first window */
 /* Start-up and first reshape, with the help text and reshape line out of the way. */
 static void startDemo()
 {
-    if (chdir(DEMO_DATA_DIR) != 0) {
-        perror(DEMO_DATA_DIR);
+    if (chdir(plomat::dataDir) != 0) {
+        perror(plomat::dataDir);
         exit(1);
     }
     fflush(stdout);
@@ -43,7 +44,7 @@ static void startDemo()
 
     char name[] = DEMO_NAME;
     char* argv[] = {name, nullptr};
-    demoMain(1, argv);
+    PROGRAM_MAIN(1, argv);
     glutSetWindow(mainWindow);
     reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSetWindow(mainWindow);

@@ -1,7 +1,7 @@
 /*
  * benchLimit: the least this renderer can spend on a demo's pixels.
  *
- *   benchLimit halvex|corvik|tremlin|fandor|pivmar
+ *   benchLimit DEMO
  *
  * A twin of one demo's display. It opens the same windows (the main window
  * and the demo's sliders, made by tarv), runs the same 20 ms timer that
@@ -21,12 +21,14 @@
  * demos do.
  */
 #include "platformGl.h"
+#include "plomatCatalogue.h"
 #include "tarv.h"
 #include "twinFrames.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 static const int timerPeriod = 20; /* milliseconds between ticks */
@@ -39,7 +41,7 @@ static GLuint markerList = 0; /* the lighting demos' marker sphere */
 /* The sliders are there for their windows; nothing moves them while measuring. */
 static void sliderMoved(float) { }
 
-/* ------------------------------------------------ halvex and corvik */
+/* ------------------------------------------------ the lighting demos */
 
 /* The lighting demos' light, materials, projection and camera, set once. */
 static void setUpLitScene(bool trueNormals)
@@ -105,10 +107,10 @@ static void setUpLitScene(bool trueNormals)
     glEndList();
 }
 
-/* ------------------------------------------------ tremlin, fandor, pivmar */
+/* ------------------------------------------------ the textured demos */
 
 /* The picture and its texture, as the textured demos make it; the copy read is let go. */
-static void setUpTexturedScene(GLfloat textureMode)
+static void setUpTexturedScene(GLenum textureMode)
 {
     const int width = 1024, height = 512;
     std::vector<GLubyte> image((size_t)width * height * 3);
@@ -135,7 +137,7 @@ static void setUpTexturedScene(GLfloat textureMode)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  image.data());
     glEnable(GL_TEXTURE_2D);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureMode);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, (GLfloat)textureMode);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -213,12 +215,22 @@ static void openLightingTwin(bool trueNormals)
     setUpLitScene(trueNormals);
 }
 
-static void openTexturedTwin(const char* title, GLfloat textureMode)
+static void openTexturedTwin(const char* title, GLenum textureMode)
 {
     openWindow(1000, 600, 200, 200, title);
     tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, sliderMoved);
     tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, sliderMoved);
     setUpTexturedScene(textureMode);
+}
+
+/* The catalogue's demos that have a twin here, for the usage line. */
+static std::string twinnedDemos()
+{
+    std::string names;
+    for (const plomat::CatalogueProgram& demo : plomat::programs)
+        if (twinFrames(demo.name).count > 0)
+            names += (names.empty() ? "" : "|") + std::string(demo.name);
+    return names;
 }
 
 int main(int argc, char** argv)
@@ -227,13 +239,13 @@ int main(int argc, char** argv)
     const char* twin = argc == 2 ? argv[1] : "";
     frames = twinFrames(twin);
     if (frames.count == 0) {
-        fprintf(stderr, "usage: benchLimit halvex|corvik|tremlin|fandor|pivmar\n");
+        fprintf(stderr, "usage: benchLimit %s\n", twinnedDemos().c_str());
         return 2;
     }
-    if (strcmp(twin, "halvex") == 0 || strcmp(twin, "corvik") == 0)
-        openLightingTwin(strcmp(twin, "halvex") == 0);
+    if (strcmp(plomat::program(twin).family, "lighting") == 0)
+        openLightingTwin(frames.format == GL_N3F_V3F);
     else
-        openTexturedTwin(argv[0], strcmp(twin, "fandor") == 0 ? GL_DECAL : GL_MODULATE);
+        openTexturedTwin(argv[0], frames.textureMode);
     printf("arrays %zu bytes\n", frames.data.size() * sizeof(GLfloat));
     fflush(stdout);
     glutMainLoop();

@@ -1,10 +1,12 @@
 /*
- * benchRun: measures the five demos on a private Xvfb server with Mesa's
- * software renderer, each beside its two references, and prints the table.
+ * benchRun: measures the demos on a private Xvfb server with Mesa's
+ * software renderer, each beside its two references, and writes what it
+ * measured to a file (bench/tables.sh makes the tables from it).
  *
  *   benchRun [--programs halvex,corvik,...] [--sizes default,1920x1080]
  *            [--duration SECONDS] [--warmup SECONDS] [--rounds N]
  *            [--screen WxH] [--data DIR] [--program-preload LIBRARY]
+ *            [--results FILE]
  *
  * For every program and window size it runs, one after another and round
  * after round, the program, its floor (benchFloor: the same windows, only
@@ -25,64 +27,74 @@
  *   CPU / frame  CPU time of all the process's threads in the span
  *                (/proc/PID/task/TID/schedstat, nanoseconds), per frame;
  *                its user and system parts from /proc/PID/stat (in ticks
- *                of 10 ms, so coarser)
+ *                of 10 ms, so coarser), and the main thread's part
  *   peak RSS     VmHWM from /proc/PID/status at the end of the span, just
  *                before the process is ended with SIGTERM
  * A size other than "default" is reached by resizing the program's window
  * through X after its first frame, as a user would: the demos set their
  * size in main after glutInit, so GLUT's -geometry option cannot.
  *
- * The figures of every round are kept; the table shows their medians.
+ * The floor opens its windows where the program's run showed them: the
+ * main window's place and as many sub-windows as it had.
+ *
  * The limit's line "arrays N bytes" gives the size of its precomputed
- * frames, which the memory comparison takes off its peak: that memory is
- * the price of leaving the work out, not part of drawing.
+ * frames, which goes into the results so that the comparison of memory can
+ * take it off the limit's peak: that memory is the price of leaving the
+ * work out, not part of drawing.
  *
  * --program-preload puts one more library before the hook into the
  * programs' LD_PRELOAD (not the references'): a way to try out a change to
  * what a program calls without touching it, say a glFlush that does nothing.
  *
+ * The results file (benchRun.csv in the current folder unless --results
+ * says otherwise) has a line saying how the runs were made, a header, and
+ * one line per run as it ends.
+ *
  * Exit status 0 when every run delivered its figures, 1 otherwise.
  */
+#include "kit/files.h"
+#include "kit/process.h"
+#include "kit/xserver.h"
+#include "plomatCatalogue.h"
+
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
-#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using kit::readFile;
+
 /* ------------------------------------------------ what is measured */
 
-struct Demo {
-    std::string name;
-    std::string path;
-    int sliders;       /* sub-windows of the main window */
-    int width, height; /* the size and place main asks for */
-    int x, y;
-    std::string title; /* empty: the program's path, as the textured demos do */
-};
+/* The demos are the catalogue's programs. */
+using Demo = plomat::CatalogueProgram;
 
-const std::vector<Demo> demos = {
-    {"halvex", HALVEX_PATH, 4, 620, 640, 150, 150, "Plomat 6 Demo"},
-    {"corvik", CORVIK_PATH, 4, 620, 640, 150, 150, "Plomat 6 Demo"},
-    {"tremlin", TREMLIN_PATH, 2, 1000, 600, 200, 200, ""},
-    {"fandor", FANDOR_PATH, 2, 1000, 600, 200, 200, ""},
-    {"pivmar", PIVMAR_PATH, 2, 1000, 600, 200, 200, ""},
-};
+const Demo* findDemo(const std::string& name)
+{
+    for (const Demo& demo : plomat::programs)
+        if (demo.name == name)
+            return &demo;
+    return nullptr;
+}
+
+std::string allPrograms()
+{
+    std::string names;
+    for (const Demo& demo : plomat::programs)
+        names += (names.empty() ? "" : ",") + std::string(demo.name);
+    return names;
+}
 
 enum Kind { programKind, floorKind, limitKind, kindCount };
 const char* const kindNames[kindCount] = {"program", "floor", "limit"};
@@ -116,11 +128,12 @@ struct Options {
     double warmup = 1;
     int rounds = 1;
     int screenWidth = 1280, screenHeight = 1024;
-    std::string data = DATA_DIR;
+    std::string data = plomat::dataDir;
     std::string programPreload;
+    std::string results = "benchRun.csv";
 };
 
-/* ------------------------------------------------ clocks and processes */
+/* ------------------------------------------------ clocks */
 
 double now()
 {
@@ -129,6 +142,7 @@ double now()
     return time.tv_sec + time.tv_nsec / 1e9;
 }
 
+/* The measured span is a stretch of time, not a wait for something. */
 void sleepFor(double seconds)
 {
     if (seconds <= 0)
@@ -139,189 +153,17 @@ void sleepFor(double seconds)
     while (nanosleep(&time, &time) != 0 && errno == EINTR) { }
 }
 
+/* Finer than the kit's waits: the first frame is timed to the millisecond. */
 const double pollInterval = 0.001;
 
-/* A process we started, in a process group of its own. */
-struct Child {
-    pid_t pid = -1;
-    bool ended = false;
-
-    bool running()
-    {
-        if (pid > 0 && !ended && waitpid(pid, nullptr, WNOHANG) == pid)
-            ended = true;
-        return pid > 0 && !ended;
-    }
-
-    /* SIGTERM to the group, then SIGKILL after a grace period. */
-    void stop(double grace = 3.0)
-    {
-        if (pid <= 0 || ended)
-            return;
-        kill(-pid, SIGTERM);
-        double deadline = now() + grace;
-        while (running() && now() < deadline)
-            sleepFor(pollInterval);
-        if (running()) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        ended = true;
-    }
-};
-
-/*
- * Starts argv in directory cwd with env added to the environment, in a
- * process group of its own, its output to outputPath. It dies with us.
- */
-Child startChild(const std::vector<std::string>& argv, const std::string& cwd,
-                 const std::map<std::string, std::string>& env, const std::string& outputPath,
-                 int keepFd = -1)
+/* The one top-level window that is showing: each run is alone on the server. */
+Window shownWindow(kit::XServer& server)
 {
-    Child child;
-    child.pid = fork();
-    if (child.pid != 0) {
-        setpgid(child.pid, child.pid); /* whichever of the two comes first */
-        return child;
-    }
-
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (const auto& [name, value] : env)
-        setenv(name.c_str(), value.c_str(), 1);
-    int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int nothing = open("/dev/null", O_RDONLY);
-    if (output >= 0) {
-        dup2(output, 1);
-        dup2(output, 2);
-    }
-    if (nothing >= 0)
-        dup2(nothing, 0);
-    for (int fd = 3; fd < 1024; fd++)
-        if (fd != keepFd)
-            close(fd);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0)
-        _exit(126);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-/* Removes a directory of plain files: the runs' logs and outputs. */
-void removeDirectory(const std::string& path)
-{
-    if (path.empty())
-        return;
-    if (DIR* directory = opendir(path.c_str())) {
-        while (dirent* entry = readdir(directory))
-            if (entry->d_name[0] != '.')
-                unlink((path + "/" + entry->d_name).c_str());
-        closedir(directory);
-    }
-    rmdir(path.c_str());
-}
-
-/* ------------------------------------------------ the X server */
-
-int xErrors = 0;
-
-int countXError(Display*, XErrorEvent*)
-{
-    xErrors++;
+    for (Window window : server.children(server.root()))
+        if (server.viewable(window))
+            return window;
     return 0;
 }
-
-struct XServer {
-    Child xvfb;
-    std::string name;
-    Display* display = nullptr;
-    std::string directory;
-
-    bool start(int width, int height)
-    {
-        char folder[] = "/tmp/benchRunXXXXXX";
-        if (!mkdtemp(folder))
-            return false;
-        directory = folder;
-
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return false;
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        xvfb = startChild({XVFB_PATH, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                           screen, "-nolisten", "tcp", "-noreset"},
-                          "", {}, directory + "/xvfb.log", pipeFds[1]);
-        close(pipeFds[1]);
-
-        /* Xvfb writes its display number once it listens. */
-        std::string number;
-        double deadline = now() + 10;
-        fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-        while (now() < deadline && number.find('\n') == std::string::npos) {
-            char buffer[32];
-            ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-            if (got > 0)
-                number.append(buffer, got);
-            else if (got == 0 || !xvfb.running())
-                break;
-            else
-                sleepFor(pollInterval);
-        }
-        close(pipeFds[0]);
-        if (number.find('\n') == std::string::npos)
-            return false;
-        name = ":" + number.substr(0, number.find('\n'));
-        display = XOpenDisplay(name.c_str());
-        if (!display)
-            return false;
-        XSetErrorHandler(countXError);
-        return true;
-    }
-
-    ~XServer()
-    {
-        if (display)
-            XCloseDisplay(display);
-        xvfb.stop();
-        removeDirectory(directory);
-    }
-
-    /* The one top-level window that is showing: each run is alone on the server. */
-    Window shownWindow()
-    {
-        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(display, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && !found; i++) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    bool hasSize(Window window, int width, int height)
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display, window, &attributes) && attributes.width == width &&
-            attributes.height == height;
-    }
-};
 
 /* ------------------------------------------------ one run */
 
@@ -403,30 +245,40 @@ struct FrameLog {
     }
 };
 
+/* Where the program put its windows, for the floor to put its own there. */
+struct Layout {
+    bool seen = false;
+    int x = 0, y = 0;
+    int subWindows = 0;
+};
+
 struct Run {
     const Demo& demo;
     Kind kind;
     Size size;
     const Options& options;
-    XServer& server;
+    kit::XServer& server;
+    const std::string& folder; /* for the frame log and the output */
+    Layout& layout;            /* seen in the program's run, used in the floor's */
 };
 
 std::vector<std::string> commandOf(const Run& run)
 {
     const Demo& demo = run.demo;
+    const Layout& layout = run.layout;
     switch (run.kind) {
     case programKind:
         return {demo.path};
     case floorKind:
         return {FLOOR_PATH,
                 "--sliders",
-                std::to_string(demo.sliders),
+                std::to_string(layout.subWindows),
                 "--size",
                 std::to_string(demo.width) + "x" + std::to_string(demo.height),
                 "--position",
-                std::to_string(demo.x) + "," + std::to_string(demo.y),
+                std::to_string(layout.x) + "," + std::to_string(layout.y),
                 "--title",
-                demo.title.empty() ? std::string(FLOOR_PATH) : demo.title};
+                demo.title};
     default:
         return {LIMIT_PATH, demo.name};
     }
@@ -434,7 +286,7 @@ std::vector<std::string> commandOf(const Run& run)
 
 /* Waits until done() holds or the deadline passes, following the log meanwhile. */
 template <typename Condition>
-bool waitFor(Condition done, double timeout, FrameLog& log, Child& child)
+bool waitFor(Condition done, double timeout, FrameLog& log, kit::Process& child)
 {
     double deadline = now() + timeout;
     while (!done()) {
@@ -449,30 +301,44 @@ bool waitFor(Condition done, double timeout, FrameLog& log, Child& child)
 Figures measure(const Run& run)
 {
     Figures figures;
-    std::string base = run.server.directory + "/" + run.demo.name + "." + kindNames[run.kind];
+    if (run.kind == floorKind && !run.layout.seen) {
+        figures.error = "the program showed no windows for the floor to copy";
+        return figures;
+    }
+    std::string base = run.folder + "/" + std::string(run.demo.name) + "." + kindNames[run.kind];
     FrameLog log;
     log.path = base + ".frames";
-    std::string outputPath = base + ".out";
     unlink(log.path.c_str());
 
-    std::map<std::string, std::string> env = {
-        {"DISPLAY", run.server.name},
-        {"LIBGL_ALWAYS_SOFTWARE", "1"},
-        {"LD_PRELOAD",
-         run.kind == programKind && !run.options.programPreload.empty()
-             ? run.options.programPreload + ":" + FRAME_HOOK_PATH
-             : FRAME_HOOK_PATH},
-        {"PLOMAT_FRAME_LOG", log.path},
-        {"PLOMAT_SHOT", ""},
-    };
+    kit::Command command;
+    command.argv = commandOf(run);
+    command.folder = run.options.data;
+    command.environment = kit::displayEnvironment(run.server.name());
+    const std::string hook = plomat::toolPath("frameHook");
+    command.environment.push_back({"LD_PRELOAD",
+                                   run.kind == programKind && !run.options.programPreload.empty()
+                                       ? run.options.programPreload + ":" + hook
+                                       : hook});
+    command.environment.push_back({"PLOMAT_FRAME_LOG", log.path});
+    command.unset = kit::frameHookSettings;
+    command.output = kit::Output::file;
+    command.outputFile = base + ".out";
+    command.stopGraceMs = 3000;
 
     double started = now();
-    Child child = startChild(commandOf(run), run.options.data, env, outputPath);
+    std::unique_ptr<kit::Process> process;
+    try {
+        process = std::make_unique<kit::Process>(command);
+    } catch (const std::exception& error) {
+        figures.error = error.what();
+        return figures;
+    }
+    kit::Process& child = *process;
 
     auto fail = [&](const std::string& why) {
         figures.error = why;
         child.stop();
-        std::string output = readFile(outputPath);
+        std::string output = kit::readFile(command.outputFile);
         if (!output.empty())
             figures.error += "; it wrote: " + output.substr(0, 300);
         return figures;
@@ -487,26 +353,41 @@ Figures measure(const Run& run)
     double hookZero = firstSeen - log.seconds.front();
     double settled = firstSeen;
 
-    if (run.size.width != 0) {
-        Window window = 0;
-        if (!waitFor([&] { return (window = run.server.shownWindow()) != 0; }, startTimeout, log,
+    Window window = 0;
+    if (run.kind == programKind || run.size.width != 0) {
+        if (!waitFor([&] { return (window = shownWindow(run.server)) != 0; }, startTimeout, log,
                      child))
-            return fail("no window to resize");
-        XResizeWindow(run.server.display, window, run.size.width, run.size.height);
-        XSync(run.server.display, False);
-        if (!waitFor([&] { return run.server.hasSize(window, run.size.width, run.size.height); },
-                     startTimeout, log, child))
+            return fail("no window showing");
+    }
+    /* The program may end, its window with it, at any moment from here on. */
+    if (run.kind == programKind) {
+        kit::Rect place;
+        if (!run.server.tryGeometry(window, place))
+            return fail("its window vanished");
+        run.layout.seen = true;
+        run.layout.x = place.x;
+        run.layout.y = place.y;
+        run.layout.subWindows = (int)run.server.children(window).size();
+    }
+    if (run.size.width != 0) {
+        run.server.resize(window, run.size.width, run.size.height);
+        auto resized = [&] {
+            kit::Rect place;
+            return run.server.tryGeometry(window, place) && place.width == run.size.width &&
+                place.height == run.size.height;
+        };
+        if (!waitFor(resized, startTimeout, log, child))
             return fail("the window did not take its new size");
         settled = now();
     }
 
     sleepFor(settled + run.options.warmup - now());
-    CpuTime before = cpuTime(child.pid);
+    CpuTime before = cpuTime(child.pid());
     double spanStart = now();
     sleepFor(run.options.duration);
-    CpuTime after = cpuTime(child.pid);
+    CpuTime after = cpuTime(child.pid());
     double spanEnd = now();
-    figures.peakRssMb = peakRssMb(child.pid);
+    figures.peakRssMb = peakRssMb(child.pid());
     if (!child.running())
         return fail("it ended during the measurement");
     child.stop();
@@ -527,143 +408,70 @@ Figures measure(const Run& run)
 
     if (run.kind == limitKind) {
         long bytes = 0;
-        if (sscanf(readFile(outputPath).c_str(), "arrays %ld bytes", &bytes) == 1)
+        if (sscanf(kit::readFile(command.outputFile).c_str(), "arrays %ld bytes", &bytes) == 1)
             figures.arraysMb = bytes / (1024.0 * 1024.0);
     }
     unlink(log.path.c_str());
-    unlink(outputPath.c_str());
+    unlink(command.outputFile.c_str());
     figures.ok = true;
     return figures;
 }
 
-/* ------------------------------------------------ the table */
+/* ------------------------------------------------ the results file */
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+/*
+ * One line per run, every round of every program, size and kind, after a
+ * line that says how they were run. bench/tables.sh makes the tables.
+ */
+class Results {
+public:
+    explicit Results(const std::string& path) : file(fopen(path.c_str(), "w")) { }
+    ~Results()
+    {
+        if (file)
+            fclose(file);
+    }
+    bool open() const { return file != nullptr; }
 
-/* The medians over the rounds of one program, size and kind. */
-Figures medianOf(const std::vector<Figures>& rounds)
-{
-    Figures result;
-    auto of = [&](double Figures::*field) {
-        std::vector<double> values;
-        for (const Figures& figures : rounds)
-            values.push_back(figures.*field);
-        return median(values);
-    };
-    result.ok = true;
-    result.fps = of(&Figures::fps);
-    result.cpuMs = of(&Figures::cpuMs);
-    result.mainMs = of(&Figures::mainMs);
-    result.userMs = of(&Figures::userMs);
-    result.systemMs = of(&Figures::systemMs);
-    result.firstFrameMs = of(&Figures::firstFrameMs);
-    result.peakRssMb = of(&Figures::peakRssMb);
-    result.arraysMb = of(&Figures::arraysMb);
-    return result;
-}
+    void header(const Options& options)
+    {
+        fprintf(file, "# rounds=%d duration=%g warmup=%g screen=%dx%d program-preload=%s\n",
+                options.rounds, options.duration, options.warmup, options.screenWidth,
+                options.screenHeight, options.programPreload.c_str());
+        fprintf(file,
+                "program,size,kind,round,ok,fps,cpu_ms,main_ms,user_ms,system_ms,first_frame_ms,"
+                "peak_rss_mb,arrays_mb,frames,error\n");
+        fflush(file);
+    }
 
-/* The targets that the demos are held to. */
-const double fpsShareOfFloor = 0.98;
-const double cpuTimesLimit = 1.25;
-const double rssOverLimitMb = 4.0;
-const double firstFrameMs = 300;
+    void add(const std::string& program, const std::string& size, Kind kind, int round,
+             const Figures& f)
+    {
+        std::string error = f.error;
+        for (char& c : error)
+            if (c == '"' || c == ',' || c == '\n' || c == '\r')
+                c = c == '"' ? '\'' : ' ';
+        fprintf(file, "%s,%s,%s,%d,%d,%.4f,%.5f,%.5f,%.5f,%.5f,%.3f,%.3f,%.4f,%ld,%s\n",
+                program.c_str(), size.c_str(), kindNames[kind], round, f.ok ? 1 : 0, f.fps, f.cpuMs,
+                f.mainMs, f.userMs, f.systemMs, f.firstFrameMs, f.peakRssMb, f.arraysMb, f.frames,
+                error.c_str());
+        fflush(file);
+    }
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0)
-{
-    char text[128];
-    snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
-}
-
-const char* verdict(bool met)
-{
-    return met ? "met" : "MISSED";
-}
-
-struct Row {
-    std::string program, size;
-    Figures kinds[kindCount];
-    /* The program's CPU per frame over the limit's, round by round: how far the noise goes. */
-    double lowestCpuRatio = 0, highestCpuRatio = 0;
+private:
+    FILE* file;
 };
-
-void printTables(const std::vector<Row>& rows, const Options& options)
-{
-    printf("\nMedians of %d round(s) of %g s each, after %g s of warm-up, on Xvfb %dx%d with "
-           "LIBGL_ALWAYS_SOFTWARE=1.\n",
-           options.rounds, options.duration, options.warmup, options.screenWidth,
-           options.screenHeight);
-    if (!options.programPreload.empty())
-        printf("The programs ran with %s preloaded.\n", options.programPreload.c_str());
-    printf("Each cell: program / floor / limit.\n\n");
-
-    printf("| program | size | frames per second | CPU ms per frame (all threads) | first frame ms "
-           "| peak RSS MB |\n");
-    printf("|---|---|---|---|---|---|\n");
-    for (const Row& row : rows) {
-        const Figures* k = row.kinds;
-        printf("| %s | %s | %s | %s | %s | %s |\n", row.program.c_str(), row.size.c_str(),
-               format("%.1f / %.1f / %.1f", k[programKind].fps, k[floorKind].fps, k[limitKind].fps)
-                   .c_str(),
-               format("%.3f / %.3f / %.3f", k[programKind].cpuMs, k[floorKind].cpuMs,
-                      k[limitKind].cpuMs)
-                   .c_str(),
-               format("%.0f / %.0f / %.0f", k[programKind].firstFrameMs, k[floorKind].firstFrameMs,
-                      k[limitKind].firstFrameMs)
-                   .c_str(),
-               format("%.1f / %.1f / %.1f", k[programKind].peakRssMb, k[floorKind].peakRssMb,
-                      k[limitKind].peakRssMb)
-                   .c_str());
-    }
-
-    printf("\nCPU ms per frame: user + system (from ticks of 10 ms), and the main thread's part "
-           "(the rest is the renderer's threads):\n\n");
-    printf("| program | size | program | floor | limit |\n|---|---|---|---|---|\n");
-    for (const Row& row : rows) {
-        printf("| %s | %s", row.program.c_str(), row.size.c_str());
-        for (const Figures& figures : row.kinds)
-            printf(
-                " | %s",
-                format("%.3f + %.3f; main %.3f", figures.userMs, figures.systemMs, figures.mainMs)
-                    .c_str());
-        printf(" |\n");
-    }
-
-    printf("\nAgainst the targets, from the medians (in brackets: the CPU ratio's range over the "
-           "rounds, each round's program beside that round's limit; the limit's memory less its "
-           "precomputed frames):\n\n");
-    printf("| program | size | fps / floor's (>= 98%%) | CPU / limit's (<= 1.25) "
-           "| RSS - limit's MB (<= 4) | first frame (<= 300 ms) |\n|---|---|---|---|---|---|\n");
-    for (const Row& row : rows) {
-        const Figures* k = row.kinds;
-        double fpsShare = k[programKind].fps / k[floorKind].fps;
-        double cpuRatio = k[programKind].cpuMs / k[limitKind].cpuMs;
-        double rssOver =
-            k[programKind].peakRssMb - (k[limitKind].peakRssMb - k[limitKind].arraysMb);
-        printf("| %s | %s | %.1f%% %s | %.2f (%.2f to %.2f) %s | %+.1f %s | %.0f ms %s |\n",
-               row.program.c_str(), row.size.c_str(), fpsShare * 100,
-               verdict(fpsShare >= fpsShareOfFloor), cpuRatio, row.lowestCpuRatio,
-               row.highestCpuRatio, verdict(cpuRatio <= cpuTimesLimit), rssOver,
-               verdict(rssOver <= rssOverLimitMb), k[programKind].firstFrameMs,
-               verdict(k[programKind].firstFrameMs <= firstFrameMs));
-    }
-}
 
 /* ------------------------------------------------ options */
 
 [[noreturn]] void usage()
 {
     fprintf(stderr,
-            "usage: benchRun [--programs halvex,corvik,tremlin,fandor,pivmar] [--sizes "
-            "default,1920x1080]\n"
+            "usage: benchRun [--programs %s] [--sizes default,1920x1080]\n"
             "                [--duration SECONDS] [--warmup SECONDS] [--rounds N] [--screen WxH] "
             "[--data DIR]\n"
-            "                [--program-preload LIBRARY]\n");
+            "                [--program-preload LIBRARY] [--results FILE]\n",
+            allPrograms().c_str());
     exit(2);
 }
 
@@ -695,7 +503,7 @@ double parseNumber(const std::string& text)
 Options readOptions(int argc, char** argv)
 {
     Options options;
-    std::string programs = "halvex,corvik,tremlin,fandor,pivmar";
+    std::string programs = allPrograms();
     std::string sizes = "default,1920x1080";
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];
@@ -719,14 +527,14 @@ Options readOptions(int argc, char** argv)
             options.data = value;
         else if (option == "--program-preload")
             options.programPreload = value;
+        else if (option == "--results")
+            options.results = value;
         else
             usage();
     }
 
     for (const std::string& name : splitList(programs)) {
-        bool known =
-            std::any_of(demos.begin(), demos.end(), [&](const Demo& d) { return d.name == name; });
-        if (!known)
+        if (!findDemo(name))
             usage();
         options.programs.push_back(name);
     }
@@ -748,66 +556,70 @@ int main(int argc, char** argv)
     Options options = readOptions(argc, argv);
     signal(SIGPIPE, SIG_IGN);
 
-    XServer server;
-    if (!server.start(options.screenWidth, options.screenHeight)) {
-        fprintf(stderr, "benchRun: could not start Xvfb\n");
+    Results results(options.results);
+    if (!results.open()) {
+        fprintf(stderr, "benchRun: could not write %s\n", options.results.c_str());
+        return 1;
+    }
+    results.header(options);
+
+    std::unique_ptr<kit::XServer> server;
+    std::unique_ptr<kit::TempFolder> folder;
+    try {
+        server = std::make_unique<kit::XServer>(options.screenWidth, options.screenHeight);
+        folder = std::make_unique<kit::TempFolder>("benchRun");
+    } catch (const std::exception& error) {
+        fprintf(stderr, "benchRun: could not start: %s\n", error.what());
         return 1;
     }
 
     bool allMeasured = true;
-    std::vector<Row> rows;
     for (const std::string& name : options.programs) {
-        const Demo& demo = *std::find_if(demos.begin(), demos.end(),
-                                         [&](const Demo& d) { return d.name == name; });
+        const Demo& demo = *findDemo(name);
         for (const Size& size : options.sizes) {
-            Row row;
-            row.program = name;
-            row.size = size.width ? size.label()
-                                  : std::to_string(demo.width) + "x" + std::to_string(demo.height);
-            std::vector<Figures> rounds[kindCount];
-            std::vector<double> cpuRatios;
+            std::string label = size.width
+                ? size.label()
+                : std::to_string(demo.width) + "x" + std::to_string(demo.height);
+            Layout layout;
             /* The program and its references take turns, so that a slower spell of the machine falls on all three. */
-            for (int round = 0; round < options.rounds; round++) {
-                Figures thisRound[kindCount];
+            for (int round = 1; round <= options.rounds; round++) {
                 for (int kind = 0; kind < kindCount; kind++) {
-                    Run run {demo, (Kind)kind, size, options, server};
-                    Figures figures = measure(run);
-                    fprintf(stderr, "%-8s %-9s %-7s round %d: ", name.c_str(), row.size.c_str(),
-                            kindNames[kind], round + 1);
+                    Run run {demo, (Kind)kind, size, options, *server, folder->path(), layout};
+                    /* One run that throws is one failed run, not the end of all. */
+                    Figures figures;
+                    try {
+                        figures = measure(run);
+                    } catch (const std::exception& error) {
+                        figures = Figures {};
+                        figures.error = error.what();
+                    }
+                    results.add(name, label, (Kind)kind, round, figures);
+                    fprintf(stderr, "%-8s %-9s %-7s round %d: ", name.c_str(), label.c_str(),
+                            kindNames[kind], round);
                     if (figures.ok) {
                         fprintf(stderr,
                                 "%.1f fps, %.3f ms CPU per frame, first frame %.0f ms, peak RSS "
-                                "%.1f MB\n",
+                                "%.1f MB",
                                 figures.fps, figures.cpuMs, figures.firstFrameMs,
                                 figures.peakRssMb);
-                        rounds[kind].push_back(figures);
+                        if (kind == programKind && round == 1)
+                            fprintf(stderr, "; window at %d,%d with %d sub-windows", layout.x,
+                                    layout.y, layout.subWindows);
+                        fprintf(stderr, "\n");
                     } else {
                         fprintf(stderr, "failed: %s\n", figures.error.c_str());
                         allMeasured = false;
                     }
-                    thisRound[kind] = figures;
                 }
-                if (thisRound[programKind].ok && thisRound[limitKind].ok)
-                    cpuRatios.push_back(thisRound[programKind].cpuMs / thisRound[limitKind].cpuMs);
-            }
-            bool complete = true;
-            for (int kind = 0; kind < kindCount; kind++) {
-                complete = complete && !rounds[kind].empty();
-                if (!rounds[kind].empty())
-                    row.kinds[kind] = medianOf(rounds[kind]);
-            }
-            if (complete && !cpuRatios.empty()) {
-                row.lowestCpuRatio = *std::min_element(cpuRatios.begin(), cpuRatios.end());
-                row.highestCpuRatio = *std::max_element(cpuRatios.begin(), cpuRatios.end());
-                rows.push_back(row);
             }
         }
     }
 
-    printTables(rows, options);
-    if (xErrors)
-        printf("\nThe X server reported %d error(s) to the measuring connection.\n", xErrors);
+    if (server->errors())
+        fprintf(stderr, "The X server reported %d error(s) to the measuring connection.\n",
+                server->errors());
+    fprintf(stderr, "The figures of every run are in %s.\n", options.results.c_str());
     if (!allMeasured)
-        printf("\nSome runs failed: see above.\n");
+        fprintf(stderr, "Some runs failed: see above.\n");
     return allMeasured ? 0 : 1;
 }

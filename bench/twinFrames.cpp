@@ -107,10 +107,11 @@ static void addStripVertex(std::vector<GLfloat>& data, double t, double x, doubl
 }
 
 /* 4 x 2 unit squares: the upper row, then the lower, upper vertex of a column first. */
-static Frames stripFrames(double (*phase)(double t, double x, double y))
+static Frames stripFrames(double (*phase)(double t, double x, double y), GLenum textureMode)
 {
     const double rowTops[] = {1.0, 0.0};
     Frames frames;
+    frames.textureMode = textureMode;
     frames.format = GL_T2F_V3F;
     frames.floatsPerVertex = 5;
     frames.strips = 2;
@@ -154,6 +155,7 @@ static double gridHeight(double t, double x, double y)
 static Frames gridFrames()
 {
     Frames frames;
+    frames.textureMode = GL_MODULATE;
     frames.format = GL_T2F_V3F;
     frames.floatsPerVertex = 5;
     frames.strips = gridRows;
@@ -188,9 +190,9 @@ Frames twinFrames(const char* demo)
     if (strcmp(demo, "corvik") == 0)
         return meshFrames(false);
     if (strcmp(demo, "tremlin") == 0)
-        return stripFrames(planePhase);
+        return stripFrames(planePhase, GL_MODULATE);
     if (strcmp(demo, "fandor") == 0)
-        return stripFrames(circlePhase);
+        return stripFrames(circlePhase, GL_DECAL);
     if (strcmp(demo, "pivmar") == 0)
         return gridFrames();
     return Frames();

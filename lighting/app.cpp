@@ -19,15 +19,29 @@
  *   w W             wave factor up, down
  *   Escape          quit
  *
- * This file holds the program's state, its help text, its keyboard, reshape
- * and timer callbacks, the sliders' callbacks and main.
+ * This file holds, in this order, the program's constants, its state, its
+ * help text, its keyboard, reshape and timer callbacks, the sliders'
+ * callbacks and main; texture/app.cpp has the same shape.
  */
 #include <cstdio>
 #include <cstdlib>
 
 #include "lighting.h"
 #include "platformGl.h"
+#include "sliderKeys.h"
 #include "tarv.h"
+
+static const int timerPeriod = 20; /* milliseconds between animation ticks */
+static const unsigned char escapeKey = 27;
+static const double markerStep = 0.05;
+static const double timeStep = 0.01;
+static const double ampStep = 0.01;
+static const double waveStep = 0.05;
+
+/* A slider's fraction 0..1 maps onto -3..3 for the light, -180..180 degrees for a turn. */
+static const double sliderMiddle = 0.5;
+static const double lightRange = 6.0;
+static const double turnRange = 360.0;
 
 int window = 0;
 int windowHeight = 0;
@@ -53,13 +67,6 @@ int wireFrameOn = 0;
 int runAnimation = 1;
 double deltaTime = 0.02;
 double t = 0.0;
-
-static const int timerPeriod = 20; /* milliseconds between animation ticks */
-static const unsigned char escapeKey = 27;
-static const double markerStep = 0.05;
-static const double timeStep = 0.01;
-static const double ampStep = 0.01;
-static const double waveStep = 0.05;
 
 static const char* const helpLines[] = {
     "",
@@ -170,24 +177,6 @@ void keyboard(unsigned char key, int, int)
     glutPostRedisplay();
 }
 
-/*
- * X gives a key to the window under the pointer, so a key typed over a slider
- * arrives in the slider's sub-window; it must act as it does over the scene.
- */
-static void sliderKeyboard(unsigned char key, int x, int y)
-{
-    glutSetWindow(window);
-    keyboard(key, x, y);
-}
-
-/* Hands the keys of a slider's sub-window on, and leaves the main window current. */
-static void forwardKeys(int slider)
-{
-    glutSetWindow(slider);
-    glutKeyboardFunc(sliderKeyboard);
-    glutSetWindow(window);
-}
-
 void reshape(int width, int height)
 {
     windowWidth = width;
@@ -208,11 +197,6 @@ void timer(int)
     glutSetWindow(window);
     glutPostRedisplay();
 }
-
-/* A slider's fraction 0..1 maps onto -3..3 for the light, -180..180 degrees for a turn. */
-static const double sliderMiddle = 0.5;
-static const double lightRange = 6.0;
-static const double turnRange = 360.0;
 
 void slider1(float value)
 {
@@ -240,6 +224,7 @@ void slider4(float value)
 
 int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, outputBuffering, BUFSIZ); /* each line shows at once, on a pipe too */
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(620, 640);
@@ -254,10 +239,10 @@ int main(int argc, char** argv)
      * Along the top: the light's x, then the turn about y. Down the left: the
      * light's y, then the turn about x. Each slider's keys go to keyboard too.
      */
-    forwardKeys(tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, slider1));
-    forwardKeys(tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, slider2));
-    forwardKeys(tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, slider3));
-    forwardKeys(tarvVerticalSlider(window, 20, 40, 20, -1, 0.5, slider4));
+    forwardKeys(tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, slider1), window, keyboard);
+    forwardKeys(tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, slider2), window, keyboard);
+    forwardKeys(tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, slider3), window, keyboard);
+    forwardKeys(tarvVerticalSlider(window, 20, 40, 20, -1, 0.5, slider4), window, keyboard);
 
     /* The main window is current again: this state belongs to the scene. */
     glClearColor(1.0, 1.0, 1.0, 1.0);

@@ -2,6 +2,10 @@
  * corvik: the lighting demo with the flat plane's normal at every vertex.
  * Ambient and diffuse shading then ignore the wave's shape; only the specular
  * highlight, seen from a local viewer, still varies across the mesh.
+ *
+ * This file is all that corvik does differently from halvex. Its main, its
+ * keys, its sliders and its state are in app.cpp, the scene in scene.cpp, the
+ * mesh that asks for these normals in mesh.cpp.
  */
 #include "lighting.h"
 

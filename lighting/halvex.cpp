@@ -1,6 +1,10 @@
 /*
  * halvex: the lighting demo with the surface's true normals, so the light
  * picks out every crest and trough of the wave.
+ *
+ * This file is all that halvex does differently from corvik. Its main, its
+ * keys, its sliders and its state are in app.cpp, the scene in scene.cpp, the
+ * mesh that asks for these normals in mesh.cpp.
  */
 #include <cmath>
 

@@ -68,6 +68,19 @@ static TARVslider* _tarvHit = nullptr; /* slider whose knob is held */
 static int _tarvX = 0, _tarvY = 0;     /* reference pointer position, bottom-up */
 static int _tarvMouseDown = 0;         /* paging direction: -1, 0 or 1 */
 
+/*
+ * Paging chains. Only the chain of the latest press pages, and only while
+ * that press is held. Every button event ends the live chain; a pending GLUT
+ * timer cannot be withdrawn, so its tick is counted as stale. GLUT runs
+ * timers in order of due time, those due at the same time in the order they
+ * were armed, and every stale tick was armed at or before the latest press
+ * with at most firstRepeatMs to go: all of them run before the live chain's
+ * first tick, and each of them just ends.
+ */
+static_assert(repeatMs <= firstRepeatMs, "a stale repeat must fall due before a new chain's first");
+static int _tarvTicking = 0;    /* 1 while the live chain has a tick pending */
+static int _tarvStaleTicks = 0; /* pending ticks of chains that have ended */
+
 static void _tarvDisplay();
 static void _tarvMouse(int button, int state, int x, int y);
 static void _tarvMotion(int x, int y);
@@ -267,6 +280,7 @@ void tarvReshape(int width, int height)
          * stays exactly where it is. */
         int length = _tarvTrackLength(slider, w, h);
         if (length != slider->length) {
+            slider->resized = 1;
             slider->length = length;
             slider->knob = _tarvKeptKnob(slider);
             _tarvConstrainKnob(slider);
@@ -346,12 +360,9 @@ static void _tarvGrip(const TARVslider* slider, int first)
     glEnd();
 }
 
-/* Display callback of every slider: the groove, the knob, its grip. */
-static void _tarvDisplay()
+/* One frame of a slider: the groove, the knob, its grip. */
+static void _tarvDrawFrame(const TARVslider* slider)
 {
-    TARVslider* slider = _tarvCurrentSlider();
-    if (!slider)
-        return;
     glClear(GL_COLOR_BUFFER_BIT);
     if (slider->type == TARV_HORIZONTAL) {
         _tarvEmboss(0, 0, 0, 0, slider->length, slider->win_h);
@@ -371,6 +382,21 @@ static void _tarvDisplay()
         _tarvGrip(slider, -3);
     }
     glutSwapBuffers();
+}
+
+/* Display callback of every slider. */
+static void _tarvDisplay()
+{
+    TARVslider* slider = _tarvCurrentSlider();
+    if (!slider)
+        return;
+    /* Mesa's software renderer asks X the window's size once after each swap;
+     * the layout pass made it ask before GLUT's resize, so draw a frame more. */
+    if (slider->resized) {
+        slider->resized = 0;
+        _tarvDrawFrame(slider);
+    }
+    _tarvDrawFrame(slider);
 }
 
 /* ------------------------------------------------------- pointer handling */
@@ -416,6 +442,10 @@ static void _tarvMouse(int, int state, int x, int y)
     _tarvY = y;
     _tarvHit = nullptr;
     _tarvMouseDown = 0;
+    if (_tarvTicking) {
+        _tarvTicking = 0;
+        _tarvStaleTicks++;
+    }
 
     if (state == GLUT_DOWN) {
         int side = _tarvHitKnob(slider, x, y);
@@ -426,30 +456,40 @@ static void _tarvMouse(int, int state, int x, int y)
         glutPostRedisplay();
         slider->update(_tarvKnobPercent(slider));
         _tarvMouseDown = side;
-        if (side != 0)
+        if (side != 0) {
             glutTimerFunc(firstRepeatMs, _tarvTimer, slider->window);
+            _tarvTicking = 1;
+        }
     } else {
         slider->lit = 0;
     }
 }
 
-/* Timer callback: one more page while the button is held in the groove;
- * value is the slider's sub-window. */
+/* Timer callback: one more page while the press that started the chain is
+ * held in the groove; value is the slider's sub-window. */
 static void _tarvTimer(int value)
 {
+    /* A chain ended by a button event ends at its next tick. */
+    if (_tarvStaleTicks > 0) {
+        _tarvStaleTicks--;
+        return;
+    }
+    _tarvTicking = 0;
     TARVslider* slider = _tarvSliderOfWindow(value);
     if (!slider)
         return;
-    /* The chain ends at the first tick after a button event, or after the
-     * knob reached an end; a track with no travel has nothing to page. */
+    /* The live chain's press is still held (a button event would have made
+     * this tick stale); the chain ends after the knob reached an end, and a
+     * track with no travel has nothing to page. */
     float f = _tarvKnobPercent(slider);
-    if (_tarvMouseDown == 0 || f <= 0 || f >= 1 || _tarvTravel(slider) <= 0)
+    if (f <= 0 || f >= 1 || _tarvTravel(slider) <= 0)
         return;
     _tarvMoveKnob(slider, _tarvPagedKnob(slider, _tarvMouseDown));
     glutSetWindow(slider->window);
     glutPostRedisplay();
     slider->update(_tarvKnobPercent(slider));
     glutTimerFunc(repeatMs, _tarvTimer, value);
+    _tarvTicking = 1;
 }
 
 /* Motion callback: a held knob follows the pointer's movement along the

@@ -34,6 +34,10 @@ typedef struct _TARVslider {
     double fraction;             /* the fraction last chosen, by the user or at
                                    creation; the layout places the knob from
                                    it, so resizing never moves a knob */
+    int resized;                 /* 1 from a layout pass that changed the
+                                   track's length until the slider is next
+                                   drawn (its thickness, given as positive,
+                                   never changes) */
 } TARVslider;
 
 /* Creates a horizontal slider in parent; returns its sub-window. */

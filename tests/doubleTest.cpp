@@ -124,9 +124,9 @@ TEST_F(DoubleTest, WindowsTakeTheirGeometryAndModeFromInitOrAsPassed)
     EXPECT_EQ(fake::initWindowHeight(), 640);
     EXPECT_EQ(fake::initWindowX(), 50);
     EXPECT_EQ(fake::initWindowY(), 60);
-    const int mainWindow = glutCreateWindow("Plomat 6 Demo");
+    const int mainWindow = glutCreateWindow("A demo");
     const fake::Window* w = fake::window(mainWindow);
-    EXPECT_EQ(w->title, "Plomat 6 Demo");
+    EXPECT_EQ(w->title, "A demo");
     EXPECT_EQ(w->x, 50);
     EXPECT_EQ(w->y, 60);
     EXPECT_EQ(w->width, 620);

@@ -1,6 +1,10 @@
 // Tests of makeraw: the built program is run on small pictures that each test
 // writes into a private directory, and the raw file it leaves is read back.
 
+#include "kit/files.h"
+#include "kit/process.h"
+#include "plomatCatalogue.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -8,20 +12,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
+using kit::readFile;
+using kit::writeFile;
 
 namespace {
 
@@ -42,18 +42,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // The pixel that begins at byte 3 x (1024 x row + column) of a raw file.
 Colour rawPixel(const std::string& raw, int row, int column)
@@ -117,48 +105,34 @@ const std::string tinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x0
                           "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
                           35);
 
+// A run of makeraw takes well under a second; this is a hung one.
+const int makerawMs = 30000;
+
 class MakeRawTest : public testing::Test {
 protected:
-    fs::path root;  // holds the captured output and `work`
+    std::unique_ptr<kit::TempFolder> root;  // holds `work`
     fs::path work;  // the program's current directory, holding only fixtures and results
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "makeRawTest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        root = pattern;
-        work = root / "work";
+        root = std::make_unique<kit::TempFolder>("makeRawTest");
+        work = *root / "work";
         fs::create_directory(work);
     }
 
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { root.reset(); }
 
     // Runs makeraw with these arguments in `work`.
     Outcome makeraw(const std::vector<std::string>& arguments)
     {
-        fs::path outPath = root / "stdout", errPath = root / "stderr";
-        fflush(stdout);
-        fflush(stderr);
-        pid_t child = fork();
-        if (child == 0) {
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-                chdir(work.c_str()) != 0) {
-                _exit(127);
-            }
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(MAKERAW_PATH));
-            for (const std::string& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(MAKERAW_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+        kit::Command command;
+        command.argv = {plomat::toolPath("makeraw")};
+        command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+        command.folder = work.string();
+        command.output = kit::Output::split;
+        kit::Finished run = kit::run(command, makerawMs);
+        EXPECT_FALSE(run.timedOut) << "makeraw did not end within " << makerawMs << " ms";
+        return {run.status, run.output, run.errors};
     }
 
     std::vector<std::string> workListing()

@@ -4,18 +4,30 @@ if(NOT TARGET frameHook)
   return()
 endif()
 
-# A GLUT program whose every frame has a colour of its own.
+# A GLUT program whose every frame has a colour of its own, on real GL as the
+# demos are (plomat::gl: the libraries and platformGl.h's folder).
 add_executable(frameProgram e2e/frameProgram.cpp)
-target_include_directories(frameProgram PRIVATE ${PROJECT_SOURCE_DIR}/tarv)
-target_link_libraries(frameProgram PRIVATE ${PLOMAT_GL_LIBRARIES})
+target_link_libraries(frameProgram PRIVATE plomat::gl plomat::options)
 
 plomat_e2e_test(frameHookE2e e2e/frameHookE2e.cpp)
-target_link_libraries(frameHookE2e PRIVATE stb::stb)
-target_compile_definitions(frameHookE2e PRIVATE
-    FRAME_HOOK_PATH="$<TARGET_FILE:frameHook>"
-    FRAME_PROGRAM_PATH="$<TARGET_FILE:frameProgram>"
-    HALVEX_PATH="$<TARGET_FILE:halvex>"
-    SHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/shot.sh"
-    PLOMAT_BUILD_DIR="${PROJECT_BINARY_DIR}"
-    CMAKE_COMMAND="${CMAKE_COMMAND}")
-add_dependencies(frameHookE2e frameHook frameProgram halvex corvik tremlin fandor pivmar)
+target_compile_definitions(frameHookE2e PRIVATE FRAME_PROGRAM_PATH="$<TARGET_FILE:frameProgram>")
+add_dependencies(frameHookE2e frameHook frameProgram)
+
+# The screenshot command, its animations and the gallery it remakes.
+plomat_e2e_test(shotE2e e2e/shotE2e.cpp)
+add_dependencies(shotE2e frameHook shot)
+# Reading back a recorded animation needs libwebp's demuxer (Debian: libwebp-dev).
+find_package(PkgConfig)
+if(PkgConfig_FOUND)
+  pkg_check_modules(WEBP_DEMUX IMPORTED_TARGET libwebpdemux)
+endif()
+if(WEBP_DEMUX_FOUND)
+  target_link_libraries(shotE2e PRIVATE PkgConfig::WEBP_DEMUX)
+  target_compile_definitions(shotE2e PRIVATE HAVE_WEBP_DEMUX)
+else()
+  message(WARNING "libwebpdemux was not found: the test of recorded animations is skipped (Debian: libwebp-dev)")
+endif()
+
+plomat_e2e_test(installE2e e2e/installE2e.cpp)
+target_compile_definitions(installE2e PRIVATE CMAKE_COMMAND="${CMAKE_COMMAND}")
+plomat_matching_tests(installE2e "^Install[.]" RESOURCE_LOCK ${PLOMAT_INSTALL_LOCK})

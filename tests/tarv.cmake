@@ -12,3 +12,5 @@ target_link_libraries(sliderProgram PRIVATE tarv)
 plomat_e2e_test(tarvE2e e2e/tarvE2e.cpp)
 target_compile_definitions(tarvE2e PRIVATE SLIDER_PROGRAM_PATH="$<TARGET_FILE:sliderProgram>")
 add_dependencies(tarvE2e sliderProgram)
+# The test that keeps every core busy runs alone: it would slow the others.
+plomat_matching_tests(tarvE2e "WhileEveryCoreIsBusy" RUN_SERIAL TRUE)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "double.h"
+#include "support.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void forgetSliders()
     }
     _tarvHit = nullptr;
     _tarvX = _tarvY = _tarvMouseDown = 0;
+    _tarvTicking = _tarvStaleTicks = 0;
 }
 
 // The layouts the programs use, in a parent 620 x 640.
@@ -109,12 +111,6 @@ float fraction(int knob, int length)
 bool finiteFraction(float value)
 {
     return std::isfinite(value) && value >= 0 && value <= 1;
-}
-
-std::vector<fake::Call> callsSince(std::size_t first)
-{
-    const std::vector<fake::Call>& all = fake::calls();
-    return std::vector<fake::Call>(all.begin() + long(first), all.end());
 }
 
 // The calls that change what is drawn, as text, e.g. "glVertex2f 3 4".
@@ -178,7 +174,7 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
     EXPECT_EQ(created[0].args, (std::vector<double> {double(parent), 0, 40, 20, 599}));
 
     std::vector<std::string> registered;
-    for (const fake::Call& call : callsSince(first))
+    for (const fake::Call& call : behaviour::callsFrom(first))
         if (call.name.rfind("glut", 0) == 0 && call.name.size() > 4 &&
             call.name.compare(call.name.size() - 4, 4, "Func") == 0) {
             registered.push_back(call.name);
@@ -288,7 +284,7 @@ TEST_F(TarvTest, LayoutSetsAPixelProjectionAndRedrawsEverySlider)
     resize(400, 300);
 
     std::vector<std::string> inSlider;
-    for (const fake::Call& call : callsSince(first))
+    for (const fake::Call& call : behaviour::callsFrom(first))
         if (call.window == window && call.name.rfind("glut", 0) != 0)
             inSlider.push_back(drawing({call})[0]);
     EXPECT_EQ(inSlider,
@@ -298,6 +294,47 @@ TEST_F(TarvTest, LayoutSetsAPixelProjectionAndRedrawsEverySlider)
     // GLUT would not redraw a sub-window that it moves or resizes.
     EXPECT_EQ(fake::window(window)->redisplays, 1);
     EXPECT_TRUE(updates.empty());
+}
+
+// The renderer may size a slider's buffer before GLUT resizes its window;
+// the frame after a new size is drawn twice, the second one sure to fit.
+TEST_F(TarvTest, TheFrameAfterANewSizeIsDrawnTwice)
+{
+    int wide = create(fullWidth, 0.5f);
+    int tall = create(fullHeight, 0.5f);
+    auto swapsOfADisplay = [](int window) {
+        fake::clearCalls();
+        fake::display(window);
+        return fake::callsNamed("glutSwapBuffers").size();
+    };
+    EXPECT_EQ(swapsOfADisplay(wide), 1u) << "created at its size";
+    EXPECT_EQ(swapsOfADisplay(tall), 1u) << "created at its size";
+
+    const struct {
+        int width, height;
+        std::size_t wideSwaps, tallSwaps;
+    } cases[] = {
+        {400, 640, 2, 1},  // narrower: only the horizontal track changes
+        {400, 640, 1, 1},  // the same size again
+        {400, 300, 1, 2},  // shorter
+        {700, 700, 2, 2},  // both
+    };
+    for (const auto& c : cases) {
+        resize(c.width, c.height);
+        EXPECT_EQ(swapsOfADisplay(wide), c.wideSwaps) << c.width << "x" << c.height;
+        EXPECT_EQ(swapsOfADisplay(tall), c.tallSwaps) << c.width << "x" << c.height;
+        EXPECT_EQ(swapsOfADisplay(wide), 1u) << "and once after that";
+    }
+
+    // Both frames show the new track; a size that comes and goes before the
+    // next frame still draws twice.
+    resize(500, 700);
+    resize(700, 700);
+    fake::clearCalls();
+    fake::display(wide);
+    std::vector<std::string> shown = drawing(fake::calls());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "glRectf 3 3 695 17"), 2);
+    EXPECT_EQ(fake::callsNamed("glutSwapBuffers").size(), 2u);
 }
 
 TEST_F(TarvTest, LayoutTakesTheNewestFirstAndLeavesTheOldestCurrent)
@@ -499,13 +536,9 @@ TEST_F(TarvTest, ACallbackWithNoSliderSaysSoAndDoesNothing)
     for (auto callback : callbacks) {
         glutSetWindow(parent);  // a window without a record
         std::size_t first = fake::calls().size();
-        fflush(stdout);
-        testing::internal::CaptureStdout();
-        callback();
-        fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "tarv: _tarvCurrentSlider() failed!\n");
+        EXPECT_EQ(behaviour::printedBy(callback), "tarv: _tarvCurrentSlider() failed!\n");
         std::vector<std::string> made;
-        for (const fake::Call& call : callsSince(first))
+        for (const fake::Call& call : behaviour::callsFrom(first))
             if (call.name != "glutGetWindow")
                 made.push_back(call.name);
         EXPECT_TRUE(made.empty()) << made[0];
@@ -773,6 +806,114 @@ TEST_F(TarvTest, AReleaseBeforeTheFirstTickLeavesOnePage)
         EXPECT_EQ(updates.size(), 1u) << ms;
         EXPECT_TRUE(fake::pendingTimers().empty()) << ms;
     }
+}
+
+// The update times of the slider whose sub-window is window.
+std::vector<long> updateTimes(int window)
+{
+    std::vector<long> times;
+    for (const Update& u : updates)
+        if (u.window == window)
+            times.push_back(u.time);
+    return times;
+}
+
+TEST_F(TarvTest, AClickOnOneSliderThenAHoldOnAnotherPagesOnlyTheHeldOne)
+{
+    int a = tarvHorizontalSlider(parent, 1, 0, -1, 20, 0.0f, recordUpdate);
+    int b = tarvHorizontalSlider(parent, 1, 20, -1, 20, 0.0f, recordUpdate);
+    resize(parentWidth, parentHeight);
+    press(a, 600, 10);
+    release(a, 600, 10);
+    fake::advance(200);
+    press(b, 600, 10);  // held: A's pending tick now finds a button down
+    fake::advance(3000);
+
+    EXPECT_EQ(updateTimes(a), (std::vector<long> {0})) << "the click's one page";
+    EXPECT_EQ(slider(a).knob, 47);
+    std::vector<long> times = updateTimes(b);
+    ASSERT_EQ(times.size(), 24u);
+    EXPECT_EQ(times[0], 200);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_EQ(times[i], long(700 + 20 * (i - 1))) << "page " << i;
+    EXPECT_EQ(slider(b).knob, 592);
+    EXPECT_TRUE(fake::pendingTimers().empty());
+}
+
+TEST_F(TarvTest, AClickThenAHoldInTheSameGroovePagesAsOneChain)
+{
+    int window = create(fullWidth, 0.0f);
+    press(window, 600, 10);
+    release(window, 600, 10);
+    fake::advance(100);
+    press(window, 600, 10);
+    fake::advance(3000);
+
+    // Knob 23, 47 after the click, 71 after the press, then 24 a page to
+    // 575 and the end, 592: 22 pages, the first 500 ms after the hold.
+    std::vector<long> times = updateTimes(window);
+    ASSERT_EQ(times.size(), 24u);
+    EXPECT_EQ(times[0], 0);
+    EXPECT_EQ(times[1], 100);
+    for (std::size_t i = 2; i < times.size(); ++i)
+        EXPECT_EQ(times[i], long(600 + 20 * (i - 2))) << "page " << i - 1;
+    EXPECT_EQ(updates[2].value, fraction(95, 618));
+    EXPECT_EQ(updates.back().value, 1.0f);
+    EXPECT_TRUE(fake::pendingTimers().empty());
+}
+
+TEST_F(TarvTest, AReleaseEndsTheChainAtItsNextTickWithoutAPage)
+{
+    const struct {
+        bool again;  // pressed in the same groove again after the release
+        int knob;    // once the chain is over
+        std::size_t updates;
+    } cases[] = {
+        {false, 23 + 24 * 3, 3},  // the press and the ticks at 500 and 520
+        {true, 592, 24},          // a new chain of its own, 500 ms after it
+    };
+    for (const auto& c : cases) {
+        restart();
+        int window = create(fullWidth, 0.0f);
+        press(window, 600, 10);
+        fake::advance(530);
+        release(window, 600, 10);
+        if (c.again) {
+            fake::advance(5);
+            press(window, 600, 10);
+        }
+        fake::advance(10);  // the tick at 540 ends the released chain
+        EXPECT_EQ(updates.size(), 3u + c.again) << c.again;
+        fake::advance(3000);
+        EXPECT_EQ(slider(window).knob, c.knob) << c.again;
+        ASSERT_EQ(updates.size(), c.updates) << c.again;
+        if (c.again) {
+            EXPECT_EQ(updates[4].time, 1035);
+        }
+        EXPECT_TRUE(fake::pendingTimers().empty()) << c.again;
+    }
+}
+
+TEST_F(TarvTest, AChainGoesOnAtItsRateThroughAResizeOfItsWindow)
+{
+    int window = create(fullWidth, 0.0f);
+    press(window, 600, 10);
+    fake::advance(560);  // pages at 500, 520, 540 and 560
+    ASSERT_EQ(slider(window).knob, 47 + 24 * 4);
+    resize(320, parentHeight);  // a track of 318: 12.72 a page
+    ASSERT_EQ(slider(window).length, 318);
+    int knob = slider(window).knob;
+    fake::advance(3000);
+
+    ASSERT_GT(updates.size(), 6u);
+    for (std::size_t i = 2; i < updates.size(); ++i) {
+        EXPECT_EQ(updates[i].time, updates[i - 1].time + 20) << "page " << i;
+        EXPECT_GT(updates[i].value, updates[i - 1].value) << "page " << i;
+    }
+    EXPECT_EQ(updates[5].value, fraction(knob + 12, 318)) << "the new track's page";
+    EXPECT_EQ(slider(window).knob, 292);
+    EXPECT_EQ(updates.back().value, 1.0f);
+    EXPECT_TRUE(fake::pendingTimers().empty());
 }
 
 TEST_F(TarvTest, EveryButtonActsAlike)

@@ -5,7 +5,6 @@ if(NOT TARGET makeraw)
 endif()
 
 add_executable(makeRawTest makeRawTest.cpp)
-target_link_libraries(makeRawTest PRIVATE stb::stb GTest::gtest_main)
-target_compile_definitions(makeRawTest PRIVATE MAKERAW_PATH="$<TARGET_FILE:makeraw>")
+target_link_libraries(makeRawTest PRIVATE plomat::kit plomat::catalogue stb::stb GTest::gtest_main)
 add_dependencies(makeRawTest makeraw)
 gtest_discover_tests(makeRawTest PROPERTIES LABELS behaviour DISCOVERY_TIMEOUT 60)

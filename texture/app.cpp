@@ -12,10 +12,15 @@
  *   Escape   quit
  *
  * What differs between the three programs comes from `demo`, defined in
- * each program's own file; the surface is drawn by the program's display.
+ * each program's own file, which also names the surface that display draws.
+ *
+ * This file holds, in this order, the program's constants, its state, its
+ * help text, its keyboard, reshape and timer callbacks, the sliders'
+ * callbacks and main; lighting/app.cpp has the same shape.
  */
 #include "texture.h"
 
+#include "sliderKeys.h"
 #include "tarv.h"
 
 #include <cstdio>
@@ -53,15 +58,6 @@ static void printHelp()
         puts("Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".");
     puts("Use 'f' and 'F' keys to make the animation faster and slower.");
     putchar('\n');
-}
-
-void reshape(int width, int height)
-{
-    windowWidth = width;
-    windowHeight = height;
-    if (demo.reportsReshape)
-        printf("We got a \"reshape(%d, %d)\" event\n", width, height);
-    tarvReshape(width, height);
 }
 
 void keyboard(unsigned char key, int /* x */, int /* y */)
@@ -114,31 +110,13 @@ void keyboard(unsigned char key, int /* x */, int /* y */)
         glutPostRedisplay();
 }
 
-/* A slider's sub-window gets the key events while the pointer rests on it;
- * they belong to the main window. */
-static void sliderKeyboard(unsigned char key, int x, int y)
+void reshape(int width, int height)
 {
-    glutSetWindow(window);
-    keyboard(key, x, y);
-}
-
-static void forwardKeys(int slider)
-{
-    glutSetWindow(slider);
-    glutKeyboardFunc(sliderKeyboard);
-    glutSetWindow(window);
-}
-
-void slider1(float value)
-{
-    angle1 = value * degreesPerTurn;
-    glutPostRedisplay();
-}
-
-void slider2(float value)
-{
-    angle2 = value * degreesPerTurn;
-    glutPostRedisplay();
+    windowWidth = width;
+    windowHeight = height;
+    if (demo.reportsReshape)
+        printf("We got a \"reshape(%d, %d)\" event\n", width, height);
+    tarvReshape(width, height);
 }
 
 void timer(int /* value */)
@@ -153,8 +131,21 @@ void timer(int /* value */)
     glutPostRedisplay();
 }
 
+void slider1(float value)
+{
+    angle1 = value * degreesPerTurn;
+    glutPostRedisplay();
+}
+
+void slider2(float value)
+{
+    angle2 = value * degreesPerTurn;
+    glutPostRedisplay();
+}
+
 int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, outputBuffering, BUFSIZ); /* each line shows at once, on a pipe too */
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(1000, 600);
@@ -164,8 +155,8 @@ int main(int argc, char** argv)
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
     glutTimerFunc(timerPeriod, timer, 0);
-    forwardKeys(tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, slider1));
-    forwardKeys(tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, slider2));
+    forwardKeys(tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, slider1), window, keyboard);
+    forwardKeys(tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, slider2), window, keyboard);
     glClearColor(0.0, 0.0, 0.0, 0.0);
     glEnable(GL_DEPTH_TEST);
     readRawImage();

@@ -8,21 +8,26 @@
 
 #include <cmath>
 
-const TextureDemo demo = {
-    "\nTamsel Plomat 7 Baby Demo:",
-    0.4, /* initialAmp */
-    0.1, /* ampStep */
-    0,   /* hasWaveLength */
-    1,   /* wrapsTime */
-    0,   /* reportsReshape */
-    0,   /* redisplaysAfterKey */
-};
-
-const GLfloat stripTextureMode = GL_DECAL;
-
 /* The phase falls with the distance from the centre, so the crests move
  * outward as t grows. */
-double stripPhase(double x, double y)
+static double circularWave(double x, double y)
 {
     return t - sqrt(x * x + y * y);
 }
+
+static void drawSurface()
+{
+    drawStrip(circularWave);
+}
+
+constinit const TextureDemo demo = {
+    .banner = "\nTamsel Plomat 7 Baby Demo:",
+    .textureMode = GL_DECAL,
+    .drawSurface = drawSurface,
+    .initialAmp = 0.4,
+    .ampStep = 0.1,
+    .hasWaveLength = false,
+    .wrapsTime = true,
+    .reportsReshape = false,
+    .redisplaysAfterKey = false,
+};

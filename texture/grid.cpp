@@ -1,5 +1,5 @@
 /*
- * The display of pivmar: the earth on a grid of 20 x 40 squares, 0.1 unit
+ * The surface of pivmar: the earth on a grid of 20 x 40 squares, 0.1 unit
  * on a side, spanning x from -2 to 2 and y from -1 to 1. Its height is a
  * circular wave spreading out from the centre:
  *
@@ -25,7 +25,7 @@ static double waveHeight(double x, double y)
     return amp * sin((t - sqrt(x * x + y * y)) * (wl * pi));
 }
 
-static void drawGrid()
+void drawGrid()
 {
     for (int i = 0; i < gridRows; i++) {
         glBegin(GL_QUAD_STRIP);
@@ -42,11 +42,4 @@ static void drawGrid()
         }
         glEnd();
     }
-}
-
-void display()
-{
-    beginFrame(GL_MODULATE);
-    drawGrid();
-    endFrame();
 }

@@ -1,6 +1,7 @@
 /*
  * pivmar: the earth on a fine grid that waves with a circular wave of
- * adjustable wave length, spreading out from the centre (grid.cpp).
+ * adjustable wave length, spreading out from the centre (grid.cpp), its
+ * texels modulating the white surface.
  *
  * Besides the keys of every textured demo (app.cpp) it has 'w' and 'W' for
  * the wave length, steps the amplitude finely, reports every reshape and
@@ -8,12 +9,14 @@
  */
 #include "texture.h"
 
-const TextureDemo demo = {
-    "\nTamsel Plomat 7 Demo:",
-    0.2,  /* initialAmp */
-    0.01, /* ampStep */
-    1,    /* hasWaveLength */
-    0,    /* wrapsTime */
-    1,    /* reportsReshape */
-    1,    /* redisplaysAfterKey */
+constinit const TextureDemo demo = {
+    .banner = "\nTamsel Plomat 7 Demo:",
+    .textureMode = GL_MODULATE,
+    .drawSurface = drawGrid,
+    .initialAmp = 0.2,
+    .ampStep = 0.01,
+    .hasWaveLength = true,
+    .wrapsTime = false,
+    .reportsReshape = true,
+    .redisplaysAfterKey = true,
 };

@@ -8,21 +8,62 @@
  */
 #include "texture.h"
 
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
 GLubyte rawImage[imageHeight][imageWidth][3];
 GLuint texName = 0;
 
+/* Only a regular file or a directory reads without waiting: a FIFO, a
+ * device or a socket could hold the program before its window appears, or
+ * feed it without end. */
+static bool readableKind(const struct stat& info)
+{
+    return (info.st_mode & S_IFMT) == S_IFREG || (info.st_mode & S_IFMT) == S_IFDIR;
+}
+
+/* earth.raw opened for reading, or NULL when it is missing, unreadable or
+ * of another kind than a file or a directory. */
+static FILE* openImage()
+{
+    struct stat info;
+    if (stat(imageFileName, &info) != 0 || !readableKind(info))
+        return NULL;
+#ifdef _WIN32
+    return fopen(imageFileName, "rb");
+#else
+    /* Non-blocking, so that a FIFO put there after the check cannot hold
+     * the open either; then the kind of what was opened is checked again. */
+    int fd = open(imageFileName, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return NULL;
+    if (fstat(fd, &info) != 0 || !readableKind(info)) {
+        close(fd);
+        return NULL;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == NULL)
+        close(fd);
+    return file;
+#endif
+}
+
 /*
  * Fills rawImage from earth.raw in the current directory, or ends the
- * program with status 1 when the file cannot be opened. A short file, or
+ * program with status 1 when the file cannot be opened or is neither a file
+ * nor a directory (a FIFO, a device, a socket). A short file, or
  * one that opens but cannot be read (a directory of that name), leaves the
  * rest of the picture black; bytes past the picture are ignored.
  */
 void readRawImage()
 {
-    FILE* file = fopen(imageFileName, "rb");
+    FILE* file = openImage();
     if (file == NULL) {
         printf("Unable to open file: %s\n", imageFileName);
         exit(1);

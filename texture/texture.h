@@ -3,11 +3,11 @@
  * share.
  *
  * All three are built from one application frame (app.cpp), one image
- * loader (rawImage.cpp) and one camera set-up (view.cpp). Each program adds
- * a small file of its own with what makes it different (tremlin.cpp,
- * fandor.cpp, pivmar.cpp) and the display of its surface: the waving strip
- * (strip.cpp) for tremlin and fandor, the radial wave grid (grid.cpp) for
- * pivmar.
+ * loader (rawImage.cpp), one display with its camera (view.cpp) and the two
+ * surfaces: the waving strip (strip.cpp) and the radial wave grid
+ * (grid.cpp). Each program's own file (tremlin.cpp, fandor.cpp, pivmar.cpp)
+ * says what makes it different, in its `demo` record: its help banner, its
+ * texture mode, its surface and its steps and switches.
  */
 #ifndef TEXTURE_H
 #define TEXTURE_H
@@ -23,18 +23,20 @@ const int imageHeight = 512;
 const char* const imageFileName = "earth.raw";
 
 /* What one program does differently from the other two. Each program
- * defines `demo` with constant values only, so it is ready before any other
- * global of the program is initialised from it. */
+ * defines `demo` constinit, so it is ready before any other global of the
+ * program is initialised from it (amp from initialAmp). */
 struct TextureDemo {
-    const char* banner;     /* first line of the help text */
-    double initialAmp;      /* wave amplitude at start */
-    double ampStep;         /* change of the amplitude per 'a' or 'A' */
-    int hasWaveLength;      /* keys 'w' and 'W' and their help line */
-    int wrapsTime;          /* t goes back to 0 after about 2 pi */
-    int reportsReshape;     /* prints a line on every reshape */
-    int redisplaysAfterKey; /* redraws after every key, not at the next tick */
+    const char* banner;      /* first line of the help text */
+    GLfloat textureMode;     /* texture environment mode: GL_MODULATE or GL_DECAL */
+    void (*drawSurface)();   /* the surface, drawn inside the frame of display */
+    double initialAmp;       /* wave amplitude at start */
+    double ampStep;          /* change of the amplitude per 'a' or 'A' */
+    bool hasWaveLength;      /* keys 'w' and 'W' and their help line */
+    bool wrapsTime;          /* t goes back to 0 after about 2 pi */
+    bool reportsReshape;     /* prints a line on every reshape */
+    bool redisplaysAfterKey; /* redraws after every key, not at the next tick */
 };
-extern const TextureDemo demo;
+extern constinit const TextureDemo demo;
 
 /* Scene parameters (app.cpp). */
 extern int window;
@@ -62,16 +64,15 @@ extern GLuint texName;
 void readRawImage();
 void makeTexture();
 
-/* The frame around every surface (view.cpp): texturing with textureMode or
- * a wire frame, the viewport, the camera and the sliders' rotations. */
-void beginFrame(GLfloat textureMode);
-void endFrame();
-
-/* The display of the program's surface: strip.cpp or grid.cpp. */
+/* The main window's display (view.cpp): the program's surface in the frame
+ * of every surface, texturing with the program's mode or a wire frame, the
+ * viewport, the camera and the sliders' rotations. */
 void display();
 
-/* The waving strip's differences, defined by tremlin.cpp and fandor.cpp. */
-extern const GLfloat stripTextureMode;
-double stripPhase(double x, double y);
+/* The surfaces. The strip (strip.cpp) rides a wave whose phase at a vertex
+ * (x, y) the program gives; the grid (grid.cpp) rides pivmar's radial wave. */
+typedef double (*WavePhase)(double x, double y); /* in radians, t included */
+void drawStrip(WavePhase phase);
+void drawGrid();
 
 #endif

@@ -6,20 +6,25 @@
  */
 #include "texture.h"
 
-const TextureDemo demo = {
-    "\nTamsel Plomat 7 baby demo:",
-    0.4, /* initialAmp */
-    0.1, /* ampStep */
-    0,   /* hasWaveLength */
-    1,   /* wrapsTime */
-    0,   /* reportsReshape */
-    0,   /* redisplaysAfterKey */
-};
-
-const GLfloat stripTextureMode = GL_MODULATE;
-
 /* A wavelength of 4 units: the crests move towards -x as t grows. */
-double stripPhase(double x, double /* y */)
+static double planeWave(double x, double /* y */)
 {
     return t + x * pi / 2.0;
 }
+
+static void drawSurface()
+{
+    drawStrip(planeWave);
+}
+
+constinit const TextureDemo demo = {
+    .banner = "\nTamsel Plomat 7 baby demo:",
+    .textureMode = GL_MODULATE,
+    .drawSurface = drawSurface,
+    .initialAmp = 0.4,
+    .ampStep = 0.1,
+    .hasWaveLength = false,
+    .wrapsTime = true,
+    .reportsReshape = false,
+    .redisplaysAfterKey = false,
+};

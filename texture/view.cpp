@@ -1,20 +1,20 @@
 /*
- * The frame around each drawing of a textured surface: texturing or a wire
- * frame, the viewport, the camera and the turn that the sliders set. The
- * surface is drawn between beginFrame and endFrame.
+ * The display of the textured demos: the frame around each drawing of the
+ * program's surface (demo.drawSurface), that is texturing or a wire frame,
+ * the viewport, the camera and the turn that the sliders set.
  */
 #include "texture.h"
 
-/* Sets texturing with textureMode or, with the texture off, outlines for
- * both faces; then the whole-window viewport, a 2:1 frustum, the eye at
- * (0, 0, 2) looking at the origin, and the surface turned by angle2 about its
- * x axis and then by angle1 about the y axis. */
-void beginFrame(GLfloat textureMode)
+/* Sets texturing with the program's texture mode or, with the texture off,
+ * outlines for both faces; then the whole-window viewport, a 2:1 frustum,
+ * the eye at (0, 0, 2) looking at the origin, and the surface turned by
+ * angle2 about its x axis and then by angle1 about the y axis. */
+static void beginFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (textureOn) {
         glEnable(GL_TEXTURE_2D);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, textureMode);
+        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, demo.textureMode);
         glBindTexture(GL_TEXTURE_2D, texName);
     } else {
         glPolygonMode(GL_FRONT, GL_LINE);
@@ -34,7 +34,7 @@ void beginFrame(GLfloat textureMode)
 
 /* Puts texturing or the fill modes back as every frame finds them, and
  * shows the frame. */
-void endFrame()
+static void endFrame()
 {
     glFlush();
     if (textureOn) {
@@ -44,4 +44,11 @@ void endFrame()
         glPolygonMode(GL_BACK, GL_FILL);
     }
     glutSwapBuffers();
+}
+
+void display()
+{
+    beginFrame();
+    demo.drawSurface();
+    endFrame();
 }

@@ -64,6 +64,8 @@ struct Window {
 // - glutInit records {argc} and argv[0] as `text`; glutCreateWindow and
 //   glutSetWindowTitle the title as `text`.
 // - glGenTextures records {n}, glDeleteTextures {n, name...}.
+// - glGenLists records {range} and hands out names from 1 up;
+//   glInterleavedArrays records {format, stride} with the array in `pointer`.
 // - glLightfv reads 1 value for the scalar parameters, 3 for
 //   GL_SPOT_DIRECTION, 4 otherwise; glMaterialfv 1 for GL_SHININESS, 3 for
 //   GL_COLOR_INDEXES, 4 otherwise; glLightModelfv 4 for

@@ -11,11 +11,13 @@
 const GLint defaultPackAlignment = 4;
 
 static GLuint nextTextureName = 1;
+static GLuint nextListName = 1;
 static GLint packAlignment = defaultPackAlignment;
 
 void fake::detail::resetGl()
 {
     nextTextureName = 1;
+    nextListName = 1;
     packAlignment = defaultPackAlignment;
 }
 
@@ -458,6 +460,41 @@ void glDeleteTextures(GLsizei n, const GLuint* textures)
     fake::Call& call = record(__func__, n);
     for (GLsizei i = 0; i < n; ++i)
         call.args.push_back(textures[i]);
+}
+
+// Display lists and vertex arrays: recorded, not kept; a test that needs
+// their contents replays the log. List names come from one counter, 1 first.
+GLuint glGenLists(GLsizei range)
+{
+    record(__func__, range);
+    const GLuint first = nextListName;
+    nextListName += range;
+    return first;
+}
+
+void glNewList(GLuint list, GLenum mode)
+{
+    record(__func__, list, mode);
+}
+void glEndList(void)
+{
+    record(__func__);
+}
+void glCallList(GLuint list)
+{
+    record(__func__, list);
+}
+void glDeleteLists(GLuint list, GLsizei range)
+{
+    record(__func__, list, range);
+}
+void glInterleavedArrays(GLenum format, GLsizei stride, const GLvoid* pointer)
+{
+    record(__func__, format, stride).pointer = pointer;
+}
+void glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    record(__func__, mode, first, count);
 }
 
 // The double has no pixels: every byte the call would write is zero.

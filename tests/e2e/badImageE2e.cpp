@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -25,17 +27,9 @@ using namespace e2e;
 
 namespace {
 
-struct Demo {
-    const char* name;
-    const char* path;
-};
+using Demo = CatalogueProgram;
 
-void PrintTo(const Demo& demo, std::ostream* out)
-{
-    *out << demo.name;
-}
-
-const Demo demos[] = {{"tremlin", TREMLIN_PATH}, {"fandor", FANDOR_PATH}, {"pivmar", PIVMAR_PATH}};
+const std::vector<Demo> demos = programsOf("texture");
 
 const long pictureBytes = 1024L * 512 * 3;
 const long tenMegabytes = 10L * 1024 * 1024;
@@ -56,6 +50,9 @@ const char* const nobody = "65534";
 const int startMs = 20000;
 const int settleMs = 10000;
 const int exitMs = 10000;
+// A file that would make the loader wait (a FIFO without a writer) must not:
+// the program ends as soon as it has started.
+const int atOnceMs = 1000;
 
 void writeBytes(const std::string& path, long size, long pictureSize = pictureBytes)
 {
@@ -101,6 +98,10 @@ void makeDanglingLink(const std::string& path)
 {
     std::filesystem::create_symlink("no-such-picture.raw", path);
 }
+void makeFifo(const std::string& path)
+{
+    mkfifo(path.c_str(), 0644);
+}
 
 enum class Outcome {
     runs,        // the program runs; the surface shows `shows`
@@ -111,8 +112,9 @@ struct Picture {
     const char* name;
     void (*make)(const std::string& path);
     Outcome outcome;
-    Rgb shows;            // at the middle of the window, where the surface is
-    bool asOrdinaryUser;  // started as "nobody" instead of as the test's user
+    Rgb shows;                   // at the middle of the window, where the surface is
+    bool asOrdinaryUser;         // started as "nobody" instead of as the test's user
+    int endsWithinMs = startMs;  // for the cannotOpen outcome
 };
 
 void PrintTo(const Picture& picture, std::ostream* out)
@@ -140,23 +142,7 @@ const Picture pictures[] = {
     // A directory opens for reading, but reads as nothing: a black picture.
     {"Directory", makeDirectory, Outcome::runs, black, false},
     {"DanglingLink", makeDanglingLink, Outcome::cannotOpen, black, false},
-};
-
-// A folder of its own for one run, that anybody may enter, removed afterwards.
-struct Folder {
-    std::string path;
-    Folder()
-    {
-        char pattern[] = "/tmp/badImageE2eXXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-        chmod(path.c_str(), 0755);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    {"Fifo", makeFifo, Outcome::cannotOpen, black, false, atOnceMs},
 };
 
 class BadImageE2e : public testing::TestWithParam<std::tuple<Demo, Picture>> { };
@@ -168,9 +154,10 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
     if (picture.asOrdinaryUser && (!runningAsRoot() || access(setprivPath, X_OK) != 0))
         GTEST_SKIP() << "needs root and setpriv to start the program as another user";
 
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
-    picture.make(folder.path + "/earth.raw");
+    // A folder of its own, that anybody may enter (the ordinary user too).
+    TempFolder folder("badImageE2e");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0) << std::strerror(errno);
+    picture.make(folder / "earth.raw");
 
     XServer server;
     const std::string path = picture.asOrdinaryUser ? setprivPath : demo.path;
@@ -178,10 +165,10 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
         ? std::vector<std::string> {"--reuid=" + std::string(nobody),
                                     "--regid=" + std::string(nobody), "--clear-groups", demo.path}
         : std::vector<std::string> {};
-    Program program(server, path, args, folder.path);
+    Program program(server, path, args, folder.path());
 
     if (picture.outcome == Outcome::cannotOpen) {
-        EXPECT_EQ(program.waitForExit(startMs), 1) << program.output();
+        EXPECT_EQ(program.waitForExit(picture.endsWithinMs), 1) << program.output();
         const std::string output = program.output();
         EXPECT_NE(output.find(cannotOpen), std::string::npos) << output;
         EXPECT_EQ(output.find(helpBanner), std::string::npos) << output;
@@ -208,11 +195,8 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
     EXPECT_EQ(server.errors(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BadImageE2e,
+INSTANTIATE_TEST_SUITE_P(Programs, BadImageE2e,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(pictures)),
-                         [](const testing::TestParamInfo<std::tuple<Demo, Picture>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                 std::get<1>(info.param).name;
-                         });
+                         programAndCaseName<Picture>);
 
 }  // namespace

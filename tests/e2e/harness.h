@@ -1,116 +1,63 @@
 // End-to-end harness: real programs on a private Xvfb server, driven by real
 // input through XTest, with their output, exit status and pixels checked.
+// The server, the processes and the waiting come from the kit (tests/kit);
+// this adds what the tests say in GoogleTest's terms.
 //
 // Every wait has a deadline; nothing sleeps and hopes. Destructors stop what
 // the harness started: the program's process, then the X server. Children
 // are also told to die with the test process (a ctest timeout kills it), so
-// no Xvfb or program outlives a test.
-//
-// When a window counts as drawn: the harness paints the root window in the
-// colour `unpainted` (magenta). GLUT windows have no background of their
-// own, so every pixel of a window that its program has not drawn yet shows
-// the root's magenta, and so does an area a resize has just uncovered. A
-// window is drawn once none of its pixels (sub-windows included) is magenta
-// any more. (So a window mapped over another one shows that one's pixels
-// and counts as drawn at once.) After that, a test still waits with
-// waitUntil for the particular pixels it checks, because the programs keep
-// redrawing (and a frame drawn just after a resize can still have the old
-// size).
+// no Xvfb or program outlives a test. When a window counts as drawn is told
+// in kit/xserver.h.
 #ifndef TESTS_E2E_HARNESS_H
 #define TESTS_E2E_HARNESS_H
 
 // GoogleTest before Xlib: Xlib's macros (None, Bool, Status) would break
 // GoogleTest's headers, whichever order a test includes them in.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 
-#include <functional>
+#include "kit/files.h"
+#include "kit/pixels.h"
+#include "kit/process.h"
+#include "kit/wait.h"
+#include "kit/xserver.h"
+#include "plomatCatalogue.h"
+
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
+
+namespace plomat {
+// So that GoogleTest shows the program's name, not its bytes.
+void PrintTo(const CatalogueProgram& program, std::ostream* out);
+}  // namespace plomat
 
 namespace e2e {
 
-// Waits until done() holds, checking every few milliseconds; false when the
-// deadline passed first.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+using kit::Environment;
+using kit::near;
+using kit::Rect;
+using kit::Rgb;
+using kit::TempFolder;
+using kit::toString;
+using kit::unpainted;
+using kit::waitUntil;
+using kit::XServer;
+using plomat::CatalogueProgram;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-// Colours match when every channel differs by at most tolerance.
-bool near(Rgb a, Rgb b, int tolerance = 2);
-std::string toString(Rgb c);
-bool operator==(Rgb a, Rgb b);
-bool operator!=(Rgb a, Rgb b);
-std::ostream& operator<<(std::ostream& out, Rgb c);  // so gtest prints it
-
-// The root window's colour: whatever still shows it has not been drawn.
-inline constexpr Rgb unpainted {255, 0, 255};
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-std::string toString(Rect r);
-bool operator==(Rect a, Rect b);
-bool operator!=(Rect a, Rect b);
-std::ostream& operator<<(std::ostream& out, Rect r);
-
-// A private X server: Xvfb on a free display with one 1280x1024x24 screen.
-class XServer {
-public:
-    // Starts it and connects; throws std::runtime_error on failure (Xvfb
-    // missing, not starting, no XTest).
-    XServer();
-    ~XServer();  // disconnects and stops it
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    const std::string& name() const { return name_; }  // ":N"
-    ::Display* display() const { return display_; }
-    int pid() const { return pid_; }  // of the Xvfb process
-
-    // Input, through XTest. Positions are root (screen) coordinates.
-    void movePointer(int x, int y);
-    void press(int button = 1);
-    void release(int button = 1);
-    void click(int x, int y, int button = 1);
-    // A key by keysym name or a single character: "e", "E", "Escape",
-    // "space", "+". Shift is held for the characters that need it (upper
-    // case, "+", "!"...). Keys go to the window under the pointer.
-    // Throws std::invalid_argument for a name that is no key.
-    void type(const std::string& key);
-
-    // Pixels of the screen as shown, in root coordinates. Throws
-    // std::out_of_range for an area that is not inside the screen.
-    Rgb pixel(int x, int y);
-    std::vector<Rgb> pixels(Rect area);  // row by row from the top left
-
-    // Top-level window whose WM_NAME is title, or 0 when there is none yet.
-    ::Window findWindow(const std::string& title);
-    // Its children (the GLUT sub-windows), in stacking order.
-    std::vector<::Window> children(::Window window);
-    // Position and size of a window in root coordinates (inside its
-    // border); throws std::runtime_error for a window that does not exist.
-    Rect geometry(::Window window);
-    // Whether it is mapped and all its ancestors are.
-    bool viewable(::Window window);
-    // A real resize of the X window (there is no window manager to ask).
-    void resize(::Window window, int width, int height);
-    // The X errors seen on the harness's own connection (not counting the
-    // windows that vanish while findWindow walks the tree).
-    int errors() const;
-
-    // Waits until the server has handled every request sent so far.
-    void sync();
-
-private:
-    std::string name_;
-    ::Display* display_ = nullptr;
-    int pid_ = -1;
-
-    void stop();
-};
+// The catalogue's programs of one family ("lighting", "texture"), or all of
+// them, to run a test for each.
+std::vector<CatalogueProgram> programsOf(const std::string& family = "");
+// The name of a test for one program: the program's name, and with a case
+// of a table, "program_case".
+std::string programName(const testing::TestParamInfo<CatalogueProgram>& info);
+template <typename Case>
+std::string
+programAndCaseName(const testing::TestParamInfo<std::tuple<CatalogueProgram, Case>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 // A program started on the server, its standard output and error on a
 // pseudo-terminal (so it is line-buffered and can be read while it runs).
@@ -122,50 +69,44 @@ private:
 class Program {
 public:
     // Starts path with args in directory cwd (empty: a fresh temporary
-    // directory that is removed afterwards), with DISPLAY set to the server
-    // and Mesa's software renderer forced.
+    // directory that is removed afterwards), with the test's environment
+    // less the frame hook's settings, environment added to it, DISPLAY set
+    // to the server and Mesa's software renderer forced.
     Program(XServer& server, const std::string& path, const std::vector<std::string>& args = {},
-            const std::string& cwd = "");
-    ~Program();  // kills it if it still runs
+            const std::string& cwd = "", const Environment& environment = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     const std::string& directory() const { return cwd_; }
-    int pid() const { return pid_; }
+    int pid() const { return process_->pid(); }
 
     // Everything the program has written so far.
-    std::string output();
+    std::string output() { return process_->output(); }
     // Waits until output() contains text; false on timeout, and at once when
     // the program has ended without writing it.
-    bool waitForOutput(const std::string& text, int timeoutMs = 5000);
+    bool waitForOutput(const std::string& text, int timeoutMs = 5000)
+    {
+        return process_->waitForOutput(text, timeoutMs);
+    }
 
     // Waits for its top-level window titled title to be mapped and drawn
     // (no pixel of it shows `unpainted` any more); 0 on timeout or when the
     // program ends first.
     ::Window waitForWindow(const std::string& title, int timeoutMs = 10000);
 
-    bool running();
+    bool running() { return process_->running(); }
     // Waits for it to end; its exit status, or -1 on timeout or a signal.
     // Everything it wrote is in output() afterwards.
-    int waitForExit(int timeoutMs = 5000);
+    int waitForExit(int timeoutMs = 5000) { return process_->waitForExit(timeoutMs); }
     // The signal that ended it (SIGABRT, SIGSEGV, SIGKILL...), 0 if none.
-    int terminatingSignal() const { return signal_; }
+    int terminatingSignal() const { return process_->terminatingSignal(); }
 
 private:
     XServer& server_;
+    std::unique_ptr<TempFolder> ownFolder_;  // when no folder was given
     std::string cwd_;
-    bool ownsCwd_ = false;
-    int pid_ = -1;
-    int pty_ = -1;
-    std::string output_;
-    bool ptyEnded_ = false;  // every writer has closed it
-    int status_ = -2;        // -2: still running
-    int signal_ = 0;
-
-    void stop();
-    void readAvailable();
-    void drain();
-    void record(int waitStatus);
+    // Declared after the folder, so it goes first: stopped if it still runs.
+    std::unique_ptr<kit::Process> process_;
 };
 
 }  // namespace e2e

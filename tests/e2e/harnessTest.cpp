@@ -49,23 +49,8 @@ int sceneY(Rect r)
     return r.y + r.height * 3 / 4;
 }
 
-// Gone and reaped: no process, no zombie.
-bool processGone(int pid)
-{
-    return kill(pid, 0) < 0 && errno == ESRCH;
-}
-
-// Dead, though perhaps not reaped yet by whoever inherited it.
-bool processDead(int pid)
-{
-    if (processGone(pid))
-        return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    size_t end = line.rfind(')');  // the name in parentheses may hold spaces
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
-}
+using kit::processDead;
+using kit::processGone;
 
 // A started probe whose window has been drawn.
 struct Probe {
@@ -110,6 +95,15 @@ TEST(XServerTest, StartsOnAFreeDisplayAndStopsWithoutATrace)
     EXPECT_TRUE(processGone(secondPid));
 }
 
+TEST(XServerTest, TakesTheScreenSizeItIsGiven)
+{
+    XServer server(640, 480);
+    EXPECT_EQ(server.width(), 640);
+    EXPECT_EQ(server.height(), 480);
+    EXPECT_EQ(server.pixel(639, 479), unpainted);
+    EXPECT_THROW(server.pixel(640, 0), std::out_of_range);
+}
+
 TEST(XServerTest, SaysSoWhenXvfbIsMissing)
 {
     char* path = std::getenv("PATH");
@@ -140,6 +134,10 @@ TEST(XServerTest, CountsXErrors)
 {
     XServer server;
     EXPECT_EQ(server.findWindow("nothing is called so"), 0u);
+    EXPECT_EQ(server.errors(), 0);
+    // Asking whether a window is still there is no error.
+    Rect place;
+    EXPECT_FALSE(server.tryGeometry(0x7ffffff, place));
     EXPECT_EQ(server.errors(), 0);
     EXPECT_THROW(server.geometry(0x7ffffff), std::runtime_error);
     EXPECT_GE(server.errors(), 1);
@@ -197,6 +195,9 @@ TEST(WindowTest, OfTwoProgramsAreToldApartByTitle)
     EXPECT_NE(first.window, second.window);
     EXPECT_EQ(server.findWindow("first"), first.window);
     EXPECT_EQ(second.program.waitForWindow("third", 200), 0u);
+    EXPECT_EQ(server.drawnWindow("third"), 0u);
+    EXPECT_EQ(server.drawnWindow("first"), first.window);
+    EXPECT_FALSE(server.drawn(0x7ffffff)) << "no such window";
     // Both sit at the same place; the later one is on top. (Mapped over the
     // first, it counted as drawn at once: wait for its own colour.)
     int x = sceneX(probeWindow), y = sceneY(probeWindow);

@@ -1,7 +1,7 @@
 // halvex and corvik on a private X server: real keys and pointer events
 // through XTest, their output on a pty, their window's pixels.
-#include "../lightingHelp.h"
 #include "harness.h"
+#include "lightingExpected.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,104 +14,25 @@ using namespace e2e;
 
 namespace {
 
-struct Demo {
-    const char* name;
-    const char* path;
-};
+using Demo = CatalogueProgram;
 
-const Demo demos[] = {{"halvex", HALVEX_PATH}, {"corvik", CORVIK_PATH}};
-
-const char* const title = "Plomat 6 Demo";
-const int windowWidth = 620, windowHeight = 640;
+const std::vector<Demo> demos = programsOf("lighting");
 const int band = 40;  // the slider bands along the left and top edges
-
-const char* const startLight = "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000\n";
+// A scene unchanged this long has stopped: the programs redraw every 20 ms,
+// so it spans 25 ticks.
+const int stillMs = 500;
 
 // ------------------------------------------------------ expected colours
-
-Rgb rgb(double r, double g, double b)
-{
-    auto level = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
-    return Rgb {level(r), level(g), level(b)};
-}
 
 const Rgb white {255, 255, 255};
 const Rgb blue {0, 0, 255};
 const Rgb red {255, 0, 0};
 
-// The toolkit's faces and grip lines.
-const Rgb grooveFace = rgb(0.475, 0.3, 0.3);
-const Rgb knobFace = rgb(0.575, 0.5, 0.5);
-const Rgb litKnobFace = rgb(0.725, 0.65, 0.65);
-const Rgb darkGrip = rgb(0.175, 0.1, 0.1);
-const Rgb lightGrip = rgb(0.975, 0.9, 0.9);
-
-struct Vec {
-    double x, y, z;
-};
-
-double dot(Vec a, Vec b)
+// What it prints when its window first gets its size.
+std::string firstReshape(const Demo& demo)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec unit(Vec v)
-{
-    double length = std::sqrt(dot(v, v));
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-struct Material {
-    double ambient[3], diffuse[3], specular[3];
-    double shininess;
-};
-
-const Material gold = {{0.24725, 0.2245, 0.0645},
-                       {0.34615, 0.3143, 0.0903},
-                       {0.797357, 0.723991, 0.208006},
-                       83.2};
-const Material jade = {{0.135, 0.2225, 0.1575},
-                       {0.54, 0.89, 0.63},
-                       {0.316228, 0.316228, 0.316228},
-                       12.8};
-
-// OpenGL's lighting equation for the demos' one directional light, with a
-// local viewer: emission (none) + global ambient * ambient + light ambient *
-// ambient + diffuse * max(N.L, 0) + specular * max(N.H, 0)^shininess.
-Rgb lit(const Material& m, Vec normal, Vec toLight, Vec toEye)
-{
-    const double globalAmbient = 0.1, lightAmbient = 0.0, lightDiffuse = 0.5, lightSpecular = 0.5;
-    Vec n = unit(normal), l = unit(toLight), v = unit(toEye);
-    Vec h = unit({l.x + v.x, l.y + v.y, l.z + v.z});
-    double diffuse = std::max(dot(n, l), 0.0);
-    double specular = diffuse > 0 ? std::pow(std::max(dot(n, h), 0.0), m.shininess) : 0.0;
-    double c[3];
-    for (int k = 0; k < 3; k++)
-        c[k] = globalAmbient * m.ambient[k] + lightAmbient * m.ambient[k] +
-            lightDiffuse * m.diffuse[k] * diffuse + lightSpecular * m.specular[k] * specular;
-    return rgb(c[0], c[1], c[2]);
-}
-
-// The flat mesh's middle seen head-on, lit from the start's direction (0, 0, 10).
-const Rgb goldFacingTheCamera = lit(gold, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
-const Rgb jadeFacingTheCamera = lit(jade, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
-
-// The line 'e' prints after a slider set lightX to the toolkit's fraction.
-std::string lightXLine(double fraction)
-{
-    float value = float(fraction);
-    float x = float((double(value) - 0.5) * 6.0);
-    char line[100];
-    std::snprintf(line, sizeof line, "lightX = %f,  lightY = %f,  lightZ = %f\n", x, 0.0, 10.0);
-    return line;
-}
-
-int count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
+    return "We got a \"reshape(" + std::to_string(demo.width) + ", " + std::to_string(demo.height) +
+        ")\" event\n";
 }
 
 // -------------------------------------------------------------- fixture
@@ -138,10 +59,10 @@ protected:
 
     void SetUp() override
     {
-        main = program.waitForWindow(title);
+        main = program.waitForWindow(demoOf(this->GetParam()).title);
         ASSERT_NE(main, 0ul) << program.output();
         frame = server.geometry(main);
-        ASSERT_TRUE(program.waitForOutput("We got a \"reshape(620, 640)\" event\n"))
+        ASSERT_TRUE(program.waitForOutput(firstReshape(demoOf(this->GetParam()))))
             << program.output();
     }
 
@@ -183,8 +104,9 @@ protected:
     void flattenTheWave()
     {
         typeOverScene(std::string(40, 'A') + "ZZ");
-        ASSERT_TRUE(waitUntil([&] { return count(program.output(), "The amplitude = ") == 40; }))
-            << program.output();
+        ASSERT_TRUE(waitUntil([&] {
+            return kit::count(program.output(), "The amplitude = ") == 40;
+        })) << program.output();
         EXPECT_NE(program.output().find("The amplitude = -0.000000\n"), std::string::npos);
     }
 
@@ -204,24 +126,14 @@ protected:
 
 using Lighting = Started<Demo>;
 
-std::string demoName(const testing::TestParamInfo<Demo>& info)
-{
-    return info.param.name;
-}
-
-void PrintTo(const Demo& demo, std::ostream* out)
-{
-    *out << demo.name;
-}
-
 // --------------------------------------------------------------- start
 
 TEST_P(Lighting, OpensItsWindowPrintsItsHelpAndTheFirstReshape)
 {
-    EXPECT_EQ(frame, (Rect {150, 150, windowWidth, windowHeight}));
-    const std::string help = lightingHelp;
+    EXPECT_EQ(frame, (Rect {150, 150, GetParam().width, GetParam().height}));
+    const std::string help = GetParam().help;
     EXPECT_EQ(program.output().substr(0, help.size()), help);
-    EXPECT_EQ(program.output().substr(help.size()), "We got a \"reshape(620, 640)\" event\n");
+    EXPECT_EQ(program.output().substr(help.size()), firstReshape(GetParam()));
 }
 
 TEST_P(Lighting, PrintsTheLightAndTheMarkerPoint)
@@ -233,7 +145,7 @@ TEST_P(Lighting, PrintsTheLightAndTheMarkerPoint)
         program.waitForOutput("centerX = 0.100000, centerY = 0.050000, centerZ = -0.050000\n"))
         << program.output();
     typeOverScene("E");
-    EXPECT_TRUE(waitUntil([&] { return count(program.output(), startLight) == 2; }))
+    EXPECT_TRUE(waitUntil([&] { return kit::count(program.output(), startLight) == 2; }))
         << program.output();
 }
 
@@ -365,15 +277,20 @@ TEST_P(Lighting, BrightensAKnobUnderThePointer)
 
 TEST_P(Lighting, MovesTheLightWhenTheTopKnobIsDragged)
 {
-    // Stopped, the scene changes only with the light.
+    // Stopped, the scene changes only with the light. 's' prints nothing, so
+    // the scene counts as stopped once it has kept still for many ticks.
     typeOverScene("s");
     std::vector<Rgb> before;
+    kit::Clock::time_point stillSince = kit::Clock::now();
     ASSERT_TRUE(waitUntil([&] {
         std::vector<Rgb> now = server.pixels(scene());
-        bool still = now == before;
-        before = now;
-        return still;
-    }));
+        if (now != before) {
+            before = now;
+            stillSince = kit::Clock::now();
+        }
+        return kit::msSince(stillSince) >= stillMs;
+    })) << "the scene did not keep still for "
+        << stillMs << " ms after 's'";
 
     Rect top = slider(0);
     const int drag = 50;
@@ -500,7 +417,7 @@ TEST_P(Lighting, ActsOnKeysTypedOverAnySlider)
         // Over the groove, away from the knob.
         server.movePointer(k < 2 ? atX(s, 100) : atX(s, 10), k < 2 ? atY(s, 10) : atY(s, 100));
         server.type("e");
-        EXPECT_TRUE(waitUntil([&] { return count(program.output(), startLight) == k + 1; }))
+        EXPECT_TRUE(waitUntil([&] { return kit::count(program.output(), startLight) == k + 1; }))
             << program.output();
     }
 }
@@ -517,9 +434,9 @@ TEST_P(Lighting, FollowsARealResizeOfItsWindow)
         std::snprintf(line, sizeof line, "We got a \"reshape(%d, %d)\" event\n", size.width,
                       size.height);
         SCOPED_TRACE(line);
-        int before = count(program.output(), line);
+        int before = kit::count(program.output(), line);
         server.resize(main, size.width, size.height);
-        EXPECT_TRUE(waitUntil([&] { return count(program.output(), line) == before + 1; }))
+        EXPECT_TRUE(waitUntil([&] { return kit::count(program.output(), line) == before + 1; }))
             << program.output();
 
         const Rect expected[] = {{1, 0, size.width - 2, 20},
@@ -538,25 +455,19 @@ TEST_P(Lighting, FollowsARealResizeOfItsWindow)
             << sliderPixel(top, top.width - 8, 10);
         EXPECT_TRUE(waitForPixel(atX(left, 10), atY(left, 8), grooveFace))
             << sliderPixel(left, 10, 8);
-        EXPECT_EQ(count(program.output(), line), before + 1);
+        EXPECT_EQ(kit::count(program.output(), line), before + 1);
     }
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<std::tuple<Demo, Case>>& info)
-{
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(e2e, Lighting, testing::ValuesIn(demos), demoName);
-INSTANTIATE_TEST_SUITE_P(e2e, LightingClick,
+INSTANTIATE_TEST_SUITE_P(Programs, Lighting, testing::ValuesIn(demos), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, LightingClick,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(clickCases)),
-                         caseName<ClickCase>);
-INSTANTIATE_TEST_SUITE_P(e2e, LightingHold,
+                         programAndCaseName<ClickCase>);
+INSTANTIATE_TEST_SUITE_P(Programs, LightingHold,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(holdCases)),
-                         caseName<HoldCase>);
-INSTANTIATE_TEST_SUITE_P(e2e, LightingTurn,
+                         programAndCaseName<HoldCase>);
+INSTANTIATE_TEST_SUITE_P(Programs, LightingTurn,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(turnCases)),
-                         caseName<TurnCase>);
+                         programAndCaseName<TurnCase>);

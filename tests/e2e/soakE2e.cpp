@@ -3,12 +3,15 @@
 // real resizes of its window down to a few pixels and back, for
 // PLOMAT_SOAK_SECONDS (30 by default). Throughout, it must stay alive and
 // keep up (every few seconds it must redraw a window grown back from a few
-// pixels); its resident memory may grow only a little once it has settled;
-// the X server must report no error and the program print none. At the end it
-// must still answer a key, and Escape must end it with status 0.
+// pixels); its resident memory must level off (see growthToleranceKb); the X
+// server must report no error and the program print none. At the end it must
+// still answer a key, and Escape must end it with status 0. The program runs
+// as users run it: nothing is added to its environment but the display and
+// Mesa's software renderer.
 //
 // PLOMAT_SOAK_SEED picks the input (the timing of a real run cannot be
-// replayed, but its choices can). Each run prints its figures on one line.
+// replayed, but its choices can). Each run prints its figures on one line
+// and every memory sample on the next.
 #include "../dice.h"
 #include "harness.h"
 
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,36 +32,33 @@ using namespace e2e;
 
 namespace {
 
-struct Demo {
+// What the soak needs to know of a family of programs.
+struct Family {
     const char* name;
-    const char* path;
-    const char* title;     // null: the program's path, as it was started
-    const char* folder;    // where it starts: where earth.raw lies, or null
-    int band;              // the slider bands along the top and left edges, in pixels
-    const char* probeKey;  // a key that prints probeText
+    bool startsInDataFolder;  // where earth.raw lies
+    int band;                 // the slider bands along the top and left edges, in pixels
+    const char* probeKey;     // a key that prints probeText
     const char* probeText;
     std::vector<const char*> modeKeys;  // every drawing mode, then back to the first
 };
 
-void PrintTo(const Demo& demo, std::ostream* out)
-{
-    *out << demo.name;
-}
-
-const std::vector<const char*> lightingModes = {"l", "P", "L",
-                                                "p"};      // light off, wireframe, on, filled
-const std::vector<const char*> textureModes = {"t", "T"};  // wire frame, texture
-
-const Demo demos[] = {
-    {"halvex", HALVEX_PATH, "Plomat 6 Demo", nullptr, 40, "c", "centerX = ", lightingModes},
-    {"corvik", CORVIK_PATH, "Plomat 6 Demo", nullptr, 40, "c", "centerX = ", lightingModes},
-    {"tremlin", TREMLIN_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
-     "The \"time delta\" = ", textureModes},
-    {"fandor", FANDOR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
-     "The \"time delta\" = ", textureModes},
-    {"pivmar", PIVMAR_PATH, nullptr, TEXTURE_DATA_DIR, 20, "f",
-     "The \"time delta\" = ", textureModes},
+const Family families[] = {
+    {"lighting",
+     false,
+     40,
+     "c",
+     "centerX = ",
+     {"l", "P", "L", "p"}},  // light off, wireframe, on, filled
+    {"texture", true, 20, "f", "The \"time delta\" = ", {"t", "T"}},  // wire frame, texture
 };
+
+const Family& familyOf(const CatalogueProgram& program)
+{
+    for (const Family& family : families)
+        if (std::string(family.name) == program.family)
+            return family;
+    throw std::invalid_argument(std::string("the soak knows no family ") + program.family);
+}
 
 const char* const secondsVariable = "PLOMAT_SOAK_SECONDS";
 const char* const seedVariable = "PLOMAT_SOAK_SEED";
@@ -66,19 +67,16 @@ const std::uint64_t defaultSeed = 20240607;
 
 // Resident memory, measured every few seconds in the same state: in the last
 // third of the run its median may lie this much above the median of the
-// middle third, no more.
-const long rssGrowthToleranceKb = 1024;
-
-// glibc raises its mmap threshold each time a large block is freed, so after
-// the first resizes Mesa's window-sized buffers come from the heap, and the
-// holes they leave make the resident size climb with every new window size,
-// leak or none (7 to 13 MB in ten minutes). A fixed threshold keeps those
-// buffers mapped and returned whole, so the resident size shows what the
-// program holds.
-const char* const mmapThresholdVariable = "MALLOC_MMAP_THRESHOLD_";
-const char* const mmapThreshold = "131072";
-// The figures also show what it had in its first seconds.
-const int firstSeconds = 10;
+// middle third, no more. The test sets nothing for the allocator: memory
+// levels off because the programs fix glibc's mmap threshold themselves on
+// Linux (linux/steadyMemory.cpp), so that the window's large buffers are
+// given back when they are freed. What still grows is the libraries' (libXi's
+// small blocks for the XInput2 events that freeglut selects), slowly: less
+// than the bound from one third of a ten-minute run to the next. A buffer lost at every resize breaks it in a
+// 30-second run.
+const long growthToleranceKb = 1024;
+const int shortestRunSeconds = 20;  // fewer samples make no median of a third
+const int fewestSamplesAThird = 2;
 
 // Deadlines, generous: five programs render in software side by side.
 const int redrawMs = 20000;
@@ -90,9 +88,9 @@ const int settlingSizes = 12;
 
 // Every few seconds the program must show that it keeps up; its memory is
 // measured then, at its first size, just redrawn.
-const int probeEverySeconds = 3;
+const int probeEveryMs = 3000;
 // Its output is read this often, long before its terminal fills.
-const double readEverySeconds = 0.1;
+const int readEveryMs = 100;
 
 // What the program may never print.
 const char* const complaints[] = {"X Error", "freeglut", "XIO", "tarv:"};
@@ -143,33 +141,19 @@ long median(std::vector<long> values)
     return values[values.size() / 2];
 }
 
-std::size_t count(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 std::string tail(const std::string& text, std::size_t length = 2000)
 {
     return text.size() <= length ? text : "..." + text.substr(text.size() - length);
-}
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // One program under the soak. Positions are in the main window, from its
 // top-left corner; the window never moves (there is no window manager).
 class Soak {
 public:
-    Soak(XServer& server, const Demo& demo, std::uint64_t seed)
-        : server_(server), demo_(demo), dice_(seed), title_(demo.title ? demo.title : demo.path),
-          program_(server, demo.path, {}, demo.folder ? demo.folder : ""), keys_(randomKeys())
+    Soak(XServer& server, const CatalogueProgram& program, std::uint64_t seed)
+        : server_(server), family_(familyOf(program)), dice_(seed), title_(program.title),
+          program_(server, program.path, {}, family_.startsInDataFolder ? plomat::dataDir : ""),
+          keys_(randomKeys())
     {
         window_ = program_.waitForWindow(title_, redrawMs);
         if (!window_)
@@ -180,8 +164,8 @@ public:
         startWidth_ = width_ = frame.width;
         startHeight_ = height_ = frame.height;
         // The window stays on the screen, where its pixels can be read.
-        maxWidth_ = DisplayWidth(server.display(), 0) - left_;
-        maxHeight_ = DisplayHeight(server.display(), 0) - top_;
+        maxWidth_ = server.width() - left_;
+        maxHeight_ = server.height() - top_;
     }
 
     Program& program() { return program_; }
@@ -197,7 +181,7 @@ public:
         if (!grownAndRedrawn(maxWidth_, maxHeight_))
             return false;
         pointAtScene();
-        for (const char* key : demo_.modeKeys)
+        for (const char* key : family_.modeKeys)
             type(key);
         for (int i = 0; i < settlingSizes; ++i)
             if (!grownAndRedrawn(dice_.between(1, maxWidth_), dice_.between(1, maxHeight_)))
@@ -208,23 +192,23 @@ public:
     // Random input until the time is up; false when the program failed.
     bool storm(int seconds)
     {
-        const Clock::time_point start = Clock::now();
-        double nextProbe = probeEverySeconds, nextRead = 0;
-        while (secondsSince(start) < seconds) {
+        const kit::Clock::time_point start = kit::Clock::now();
+        int nextProbeMs = probeEveryMs, nextReadMs = 0;
+        while (kit::msSince(start) < seconds * 1000) {
             oneInput();
             if (!program_.running())
                 return fail("it ended");
-            const double now = secondsSince(start);
-            if (now >= nextRead) {
+            const int nowMs = kit::msSince(start);
+            if (nowMs >= nextReadMs) {
                 program_.output();  // a program blocks when nobody reads what it writes
-                nextRead = now + readEverySeconds;
+                nextReadMs = nowMs + readEveryMs;
             }
-            if (now >= nextProbe) {
+            if (nowMs >= nextProbeMs) {
                 if (!keepsUp())
                     return false;
                 // Always in the same state: at its first size, just redrawn.
-                samples_.push_back({now, residentKb(program_.pid())});
-                nextProbe = secondsSince(start) + probeEverySeconds;
+                samples_.push_back({nowMs / 1000.0, residentKb(program_.pid())});
+                nextProbeMs = kit::msSince(start) + probeEveryMs;
             }
         }
         return keepsUp();
@@ -232,10 +216,13 @@ public:
 
     // The resident sizes measured, summed up.
     struct Memory {
-        long firstKb = 0;   // the most it had in the first seconds
-        long middleKb = 0;  // the median of the middle third of the run
-        long lateKb = 0;    // the median of the last third
-        long peakKb = 0;
+        long startKb = 0;       // the first sample, once settled in
+        long middleKb = 0;      // the median of the middle third of the run
+        long lateKb = 0;        // the median of the last third
+        int middleSamples = 0;  // how many samples each median has
+        int lateSamples = 0;
+        long earlierPeakKb = 0;  // the most before the last third
+        long latePeakKb = 0;     // the most in the last third
         long endKb = 0;
         std::string trace;  // every sample, for a failure message
     };
@@ -248,17 +235,21 @@ public:
         std::vector<long> middle, late;
         std::ostringstream trace;
         for (const Sample& s : samples_) {
-            if (s.second <= firstSeconds)
-                m.firstKb = std::max(m.firstKb, s.kb);
-            if (s.second >= length * 2 / 3)
+            if (s.second >= length * 2 / 3) {
                 late.push_back(s.kb);
-            else if (s.second >= length / 3)
-                middle.push_back(s.kb);
-            m.peakKb = std::max(m.peakKb, s.kb);
+                m.latePeakKb = std::max(m.latePeakKb, s.kb);
+            } else {
+                if (s.second >= length / 3)
+                    middle.push_back(s.kb);
+                m.earlierPeakKb = std::max(m.earlierPeakKb, s.kb);
+            }
             trace << " " << int(s.second) << " s: " << s.kb << " kB;";
         }
+        m.startKb = samples_.front().kb;
         m.middleKb = median(middle);
         m.lateKb = median(late);
+        m.middleSamples = int(middle.size());
+        m.lateSamples = int(late.size());
         m.endKb = samples_.back().kb;
         m.trace = trace.str();
         return m;
@@ -267,12 +258,12 @@ public:
     // The program answers a key: the probe key prints its line once more.
     bool answersAKey()
     {
-        const std::size_t before = count(program_.output(), demo_.probeText);
+        const int before = kit::count(program_.output(), family_.probeText);
         pointAtScene();
-        type(demo_.probeKey);
-        return waitUntil([&] { return count(program_.output(), demo_.probeText) > before; },
+        type(family_.probeKey);
+        return waitUntil([&] { return kit::count(program_.output(), family_.probeText) > before; },
                          answerMs) ||
-            fail(std::string("no answer to the key ") + demo_.probeKey);
+            fail(std::string("no answer to the key ") + family_.probeKey);
     }
 
     void typeEscape()
@@ -300,7 +291,7 @@ private:
     };
 
     XServer& server_;
-    const Demo& demo_;
+    const Family& family_;
     Dice dice_;
     std::string title_;
     Program program_;
@@ -354,9 +345,9 @@ private:
         if (!onSliders)
             return;
         if (dice_.chance(50))
-            *y = dice_.between(0, std::max(std::min(demo_.band, height_) - 1, 0));
+            *y = dice_.between(0, std::max(std::min(family_.band, height_) - 1, 0));
         else
-            *x = dice_.between(0, std::max(std::min(demo_.band, width_) - 1, 0));
+            *x = dice_.between(0, std::max(std::min(family_.band, width_) - 1, 0));
     }
 
     void oneInput()
@@ -371,7 +362,8 @@ private:
             type(keys_[dice_.between(0, int(keys_.size()) - 1)]);
         } else if (roll <= 55) {  // the pointer wanders, now and then off the window
             if (dice_.chance(10)) {
-                server_.movePointer(dice_.between(0, 1279), dice_.between(0, 1023));
+                server_.movePointer(dice_.between(0, server_.width() - 1),
+                                    dice_.between(0, server_.height() - 1));
                 ++events_;
             } else {
                 pickPoint(dice_.chance(50), &x, &y);
@@ -443,16 +435,16 @@ private:
     }
 };
 
-class SoakE2e : public testing::TestWithParam<Demo> { };
+class SoakE2e : public testing::TestWithParam<CatalogueProgram> { };
 
 TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
 {
-    const Demo& demo = GetParam();
+    const CatalogueProgram& demo = GetParam();
     const int seconds = soakSeconds();
     const std::uint64_t seed = soakSeed();
     SCOPED_TRACE(std::string(seedVariable) + "=" + std::to_string(seed));
+    ASSERT_GE(seconds, shortestRunSeconds) << secondsVariable << " is too short to judge memory by";
 
-    setenv(mmapThresholdVariable, mmapThreshold, 0);  // inherited by the program
     XServer server;
     Soak soak(server, demo, seed);
     ASSERT_TRUE(soak.started()) << tail(soak.program().output());
@@ -461,17 +453,26 @@ TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
     const bool survived = soak.storm(seconds);
     const Soak::Memory memory = soak.memory();
     const auto mb = [](long kb) { return kb / 1024.0; };
+    const int xErrors = server.errors();
     std::printf(
-        "%s soak: %d s, %ld input events; resident memory %.1f MB at most in the first %d s, "
-        "medians %.1f MB in the middle third and %.1f MB in the last, %.1f MB at most, "
-        "%.1f MB at the end\n",
-        demo.name, seconds, soak.events(), mb(memory.firstKb), firstSeconds, mb(memory.middleKb),
-        mb(memory.lateKb), mb(memory.peakKb), mb(memory.endKb));
+        "%s soak: %d s, %ld input events, %d X errors; resident memory %.1f MB at the start, "
+        "medians %.1f MB in the middle third and %.1f MB in the last, %.1f MB at the end; "
+        "the last third's peak %.1f MB, %+.1f MB on the peak before it\n",
+        demo.name, seconds, soak.events(), xErrors, mb(memory.startKb), mb(memory.middleKb),
+        mb(memory.lateKb), mb(memory.endKb), mb(memory.latePeakKb),
+        mb(memory.latePeakKb - memory.earlierPeakKb));
+    std::printf("%s samples:%s\n", demo.name, memory.trace.c_str());
     ASSERT_TRUE(survived) << soak.trouble() << "\n" << tail(soak.program().output());
 
-    EXPECT_LE(memory.lateKb - memory.middleKb, rssGrowthToleranceKb)
-        << "resident memory went on growing, from " << memory.middleKb << " kB to " << memory.lateKb
-        << " kB;" << memory.trace;
+    // A median of no samples would make the whole size count as growth.
+    const bool judged = std::min(memory.middleSamples, memory.lateSamples) >= fewestSamplesAThird;
+    EXPECT_TRUE(judged) << "too few memory samples in the last two thirds of the run to judge "
+                        << "memory by: run it longer (" << secondsVariable << ")." << memory.trace;
+    if (judged) {
+        EXPECT_LE(memory.lateKb - memory.middleKb, growthToleranceKb)
+            << "resident memory went on growing, from " << memory.middleKb << " kB to "
+            << memory.lateKb << " kB;" << memory.trace;
+    }
     EXPECT_EQ(server.errors(), 0);
     EXPECT_EQ(soak.complaint(), "");
 
@@ -480,9 +481,6 @@ TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
     EXPECT_EQ(soak.program().waitForExit(exitMs), 0) << tail(soak.program().output());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SoakE2e, testing::ValuesIn(demos),
-                         [](const testing::TestParamInfo<Demo>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, SoakE2e, testing::ValuesIn(programsOf()), programName);
 
 }  // namespace

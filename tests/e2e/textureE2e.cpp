@@ -2,13 +2,14 @@
 // a private X server, typed at and dragged with real input, their window's
 // pixels, output and exit status checked.
 #include "harness.h"
+#include "testPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -18,84 +19,32 @@ using namespace e2e;
 
 namespace {
 
-struct Demo {
-    const char* name;
-    const char* path;
-    const char* banner;
-    bool hasWaveLength;
-    int pressesToFlatten;  // 'A' presses that bring the amplitude to zero
-    const char* flatLine;  // the amplitude line of the last of them
-};
+using Demo = CatalogueProgram;
 
-// So that test names and messages show the program, not the bytes.
-void PrintTo(const Demo& demo, std::ostream* out)
+const std::vector<Demo> demos = programsOf("texture");
+
+// The grid demo, the one whose help offers the wavelength keys, also reports
+// its reshapes.
+bool reportsReshapes(const Demo& demo)
 {
-    *out << demo.name;
+    return std::string(demo.help).find("\"wavelength\"") != std::string::npos;
 }
 
-const Demo demos[] = {
-    {"tremlin", TREMLIN_PATH, "Tamsel Plomat 7 baby demo:", false, 4, "The amplitude = 0.000000\n"},
-    {"fandor", FANDOR_PATH, "Tamsel Plomat 7 Baby Demo:", false, 4, "The amplitude = 0.000000\n"},
-    {"pivmar", PIVMAR_PATH, "Tamsel Plomat 7 Demo:", true, 20, "The amplitude = -0.000000\n"},
-};
+// The amplitude a line "The amplitude = X" gives, or nothing.
+std::optional<double> amplitudeIn(const std::string& line)
+{
+    const std::string start = "The amplitude = ";
+    if (line.rfind(start, 0) != 0)
+        return std::nullopt;
+    return std::stod(line.substr(start.size()));
+}
 
 // How long a change may take to show; generous, for a loaded machine
 // rendering in software.
 const int settleMs = 10000;
 
-const int imageWidth = 1024;
-const int imageHeight = 512;
-
-// The test picture: a colour per quadrant, named as the picture is seen
-// upright (the file holds the bottom row first).
-const Rgb bottomLeft {255, 0, 0};
-const Rgb bottomRight {0, 255, 0};
-const Rgb topLeft {0, 0, 255};
-const Rgb topRight {255, 255, 0};
 const Rgb black {0, 0, 0};
 const Rgb white {255, 255, 255};
-
-void writeQuadrants(const std::string& path)
-{
-    std::ofstream file(path, std::ios::binary);
-    for (int row = 0; row < imageHeight; ++row) {
-        for (int column = 0; column < imageWidth; ++column) {
-            const bool top = row >= imageHeight / 2, right = column >= imageWidth / 2;
-            const Rgb c = top ? (right ? topRight : topLeft) : (right ? bottomRight : bottomLeft);
-            file.put(char(c.r)).put(char(c.g)).put(char(c.b));
-        }
-    }
-}
-
-std::string expectedHelp(const Demo& demo)
-{
-    std::string help = std::string("\n") + demo.banner +
-        "\n"
-        "Top slider rotates around the y-axis.\n"
-        "Vertical slider rotates around the x-axis.\n"
-        "Use 't' and 'T' keys to turn off and on the texture.\n"
-        "Use 's' and 'S' keys to stop and start the animation.\n"
-        "Use 'a' and 'A' keys to increase and decrease the animation ampliture.\n";
-    if (demo.hasWaveLength)
-        help += "Use 'w' and 'W' keys to increase and decrease the animation \"wavelength\".\n";
-    return help + "Use 'f' and 'F' keys to make the animation faster and slower.\n\n";
-}
-
-// A folder of its own for one run, removed afterwards.
-struct Folder {
-    std::string path;
-    Folder()
-    {
-        char pattern[] = "/tmp/textureE2eXXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 // One program started from a folder, its window drawn. Window positions are
 // fractions of the main window, from its top-left corner.
@@ -127,13 +76,37 @@ public:
         server_.type(key);
     }
 
-    // The surface lies flat once the amplitude has been stepped to zero.
-    bool flatten(const Demo& demo)
+    // The surface lies flat once the amplitude has been stepped to zero:
+    // every 'A' prints it lower, until it prints as 0.000000 (or -0.000000).
+    bool flatten()
     {
+        const int mostPresses = 100;
         server_.movePointer(x(0.9), y(0.9));
-        for (int i = 0; i < demo.pressesToFlatten; ++i)
+        std::optional<double> previous;
+        for (int i = 0; i < mostPresses; ++i) {
+            const std::size_t before = amplitudeLines().size();
             server_.type("A");
-        return program_.waitForOutput(demo.flatLine, settleMs);
+            if (!waitUntil([&] { return amplitudeLines().size() > before; }, settleMs))
+                return false;
+            const std::string line = amplitudeLines().back();
+            const double amplitude = *amplitudeIn(line);
+            if (previous && amplitude >= *previous)
+                return false;
+            if (line == "The amplitude = 0.000000" || line == "The amplitude = -0.000000")
+                return true;
+            previous = amplitude;
+        }
+        return false;
+    }
+
+    // The amplitude lines printed so far.
+    std::vector<std::string> amplitudeLines()
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : kit::lines(program_.output()))
+            if (amplitudeIn(line))
+                found.push_back(line);
+        return found;
     }
 
     // The flat, unturned surface covers the middle half of the window both
@@ -186,19 +159,20 @@ protected:
 TEST_P(TextureE2e, StartsWithItsPathAsTitleAndItsHelp)
 {
     XServer server;
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
-    writeQuadrants(folder.path + "/earth.raw");
-    std::filesystem::create_symlink(demo().path, folder.path + "/" + demo().name);
+    TempFolder folder("textureE2e");
+    ASSERT_FALSE(folder.path().empty());
+    writeQuadrants(folder.path() + "/earth.raw");
+    std::filesystem::create_symlink(demo().path, folder.path() + "/" + demo().name);
     const std::string relative = std::string("./") + demo().name;
 
-    Session session(server, demo(), folder.path, relative);
+    Session session(server, demo(), folder.path(), relative);
     ASSERT_NE(session.window(), 0u) << session.program().output();
-    EXPECT_EQ(session.frame().width, 1000);
-    EXPECT_EQ(session.frame().height, 600);
-    std::string expected = expectedHelp(demo());
-    if (demo().hasWaveLength)
-        expected += "We got a \"reshape(1000, 600)\" event\n";
+    EXPECT_EQ(session.frame().width, demo().width);
+    EXPECT_EQ(session.frame().height, demo().height);
+    std::string expected = demo().help;
+    if (reportsReshapes(demo()))
+        expected += "We got a \"reshape(" + std::to_string(demo().width) + ", " +
+            std::to_string(demo().height) + ")\" event\n";
     ASSERT_TRUE(session.program().waitForOutput(expected, settleMs)) << session.program().output();
     EXPECT_EQ(session.program().output().rfind(expected, 0), 0u) << session.program().output();
 
@@ -210,9 +184,9 @@ TEST_P(TextureE2e, StartsWithItsPathAsTitleAndItsHelp)
 TEST_P(TextureE2e, WithoutThePictureEndsWithStatusOne)
 {
     XServer server;
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
-    Program program(server, demo().path, {}, folder.path);
+    TempFolder folder("textureE2e");
+    ASSERT_FALSE(folder.path().empty());
+    Program program(server, demo().path, {}, folder.path());
     EXPECT_EQ(program.waitForExit(), 1);
     const std::string output = program.output();
     EXPECT_NE(output.find("Unable to open file: earth.raw\n"), std::string::npos) << output;
@@ -224,11 +198,11 @@ TEST_P(TextureE2e, WithoutThePictureEndsWithStatusOne)
 TEST_P(TextureE2e, PictureStandsUprightOnTheFlatSurface)
 {
     XServer server;
-    Folder folder;
-    writeQuadrants(folder.path + "/earth.raw");
-    Session session(server, demo(), folder.path);
+    TempFolder folder("textureE2e");
+    writeQuadrants(folder.path() + "/earth.raw");
+    Session session(server, demo(), folder.path());
     ASSERT_NE(session.window(), 0u) << session.program().output();
-    ASSERT_TRUE(session.flatten(demo())) << session.program().output();
+    ASSERT_TRUE(session.flatten()) << session.program().output();
     EXPECT_TRUE(waitUntil([&] { return session.showsPictureUpright(); }, settleMs))
         << session.at(0.375, 0.375) << session.at(0.625, 0.375) << session.at(0.375, 0.625)
         << session.at(0.625, 0.625) << session.at(0.125, 0.5);
@@ -239,11 +213,11 @@ TEST_P(TextureE2e, PictureStandsUprightOnTheFlatSurface)
 TEST_P(TextureE2e, TextureKeysWorkOverTheSceneAndOverTheSliders)
 {
     XServer server;
-    Folder folder;
-    writeQuadrants(folder.path + "/earth.raw");
-    Session session(server, demo(), folder.path);
+    TempFolder folder("textureE2e");
+    writeQuadrants(folder.path() + "/earth.raw");
+    Session session(server, demo(), folder.path());
     ASSERT_NE(session.window(), 0u) << session.program().output();
-    ASSERT_TRUE(session.flatten(demo())) << session.program().output();
+    ASSERT_TRUE(session.flatten()) << session.program().output();
     ASSERT_TRUE(waitUntil([&] { return session.showsPictureUpright(); }, settleMs));
 
     struct Place {
@@ -272,8 +246,8 @@ TEST_P(TextureE2e, TextureKeysWorkOverTheSceneAndOverTheSliders)
 TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
 {
     XServer server;
-    Folder folder;
-    writeQuadrants(folder.path + "/earth.raw");
+    TempFolder folder("textureE2e");
+    writeQuadrants(folder.path() + "/earth.raw");
 
     struct Drag {
         const char* slider;
@@ -286,9 +260,9 @@ TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.slider);
-        Session session(server, demo(), folder.path);
+        Session session(server, demo(), folder.path());
         ASSERT_NE(session.window(), 0u) << session.program().output();
-        ASSERT_TRUE(session.flatten(demo())) << session.program().output();
+        ASSERT_TRUE(session.flatten()) << session.program().output();
         ASSERT_TRUE(waitUntil([&] { return session.showsPictureUpright(); }, settleMs));
 
         // The knobs start at fraction 0, their middle 23 pixels from the
@@ -326,9 +300,9 @@ TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
 TEST_P(TextureE2e, ShippedEarthStandsUpright)
 {
     XServer server;
-    Session session(server, demo(), TEXTURE_DATA_DIR);
+    Session session(server, demo(), plomat::dataDir);
     ASSERT_NE(session.window(), 0u) << session.program().output();
-    ASSERT_TRUE(session.flatten(demo())) << session.program().output();
+    ASSERT_TRUE(session.flatten()) << session.program().output();
 
     // Longitude and latitude to a place of the flat surface in the window.
     auto place = [](double longitude, double latitude) {
@@ -348,9 +322,6 @@ TEST_P(TextureE2e, ShippedEarthStandsUpright)
         << session.at(pacific.first, pacific.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, TextureE2e, testing::ValuesIn(demos),
-                         [](const testing::TestParamInfo<Demo>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, TextureE2e, testing::ValuesIn(demos), programName);
 
 }  // namespace

@@ -21,13 +21,27 @@
  *   PLOMAT_SHOT_FRAME=N     that N, a whole number from 1 (default 1).
  *   PLOMAT_SHOT_EXIT=1      end the program right after the picture: exit
  *                           status 0 when it was written, 1 when not.
+ *   PLOMAT_HOLD=1           step the program for a tool that reads its
+ *                           window from the X server (tools/shot): just
+ *                           before each tick of its animation timer (the
+ *                           first callback it gives glutTimerFunc), the hook
+ *                           waits until the X server has everything drawn so
+ *                           far and stops the process with SIGSTOP; the tool
+ *                           reads the window and continues it with SIGCONT.
+ *                           Ticks due before the main window's first frame
+ *                           are put off until it is shown, so the Nth stop
+ *                           always shows the state after N - 1 ticks,
+ *                           whatever the machine's speed: the same frame,
+ *                           the same time parameter.
  *
  * A log or picture that cannot be written is reported on stderr; the
  * program itself runs on unchanged either way.
  */
 #include "platformGl.h"
 
+#include <GL/glx.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <stb_image_write.h>
 
 #include <cerrno>
@@ -41,8 +55,11 @@ static const int mainWindow = 1;  // GLUT numbers windows from 1, in creation or
 static const int rgbBytes = 3;
 
 typedef void (*SwapFunction)(void);
+typedef void (*TimerCallback)(int);
+typedef void (*TimerFunction)(unsigned int, TimerCallback, int);
 
 static SwapFunction realSwap = nullptr;
+static TimerFunction realTimerFunc = nullptr;
 static timespec loadTime;
 static long frameCount = 0;
 
@@ -52,6 +69,10 @@ static FILE* frameLog = nullptr;
 static const char* shotPath = nullptr;
 static long shotFrame = 1;
 static bool exitAfterShot = false;
+
+static bool holding = false;
+static TimerCallback animationTimer = nullptr;
+static unsigned int animationPeriod = 0;
 
 static double secondsSinceLoad()
 {
@@ -131,6 +152,10 @@ static __attribute__((constructor)) void loadHook()
 {
     clock_gettime(CLOCK_MONOTONIC, &loadTime);
     realSwap = (SwapFunction)dlsym(RTLD_NEXT, "glutSwapBuffers");
+    realTimerFunc = (TimerFunction)dlsym(RTLD_NEXT, "glutTimerFunc");
+
+    const char* hold = getenv("PLOMAT_HOLD");
+    holding = hold && strcmp(hold, "1") == 0;
 
     const char* log = getenv("PLOMAT_FRAME_LOG");
     if (log && *log)
@@ -172,4 +197,34 @@ extern "C" void glutSwapBuffers(void)
     realSwap();
     if (mainFrame && logPath)
         logFrame();
+}
+
+/* A tick of the program's animation timer while holding: the stop comes
+   first, so that the tool sees the frames of the tick before. */
+static void heldTick(int value)
+{
+    if (frameCount == 0) {
+        realTimerFunc(animationPeriod, heldTick, value);
+        return;
+    }
+    /* The program's last frame and its sliders' are on the server before
+       the stop: the tool reads them over a connection of its own. */
+    Display* display = glXGetCurrentDisplay();
+    if (display)
+        XSync(display, False);
+    raise(SIGSTOP);
+    animationTimer(value);
+}
+
+/* Takes the place of GLUT's own: while holding, the animation timer's ticks
+   go through heldTick, every other timer (the toolkit's paging) as it is. */
+extern "C" void glutTimerFunc(unsigned int ms, TimerCallback callback, int value)
+{
+    if (holding && (animationTimer == nullptr || callback == animationTimer)) {
+        animationTimer = callback;
+        animationPeriod = ms;
+        realTimerFunc(ms, heldTick, value);
+        return;
+    }
+    realTimerFunc(ms, callback, value);
 }

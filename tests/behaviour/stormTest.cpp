@@ -23,9 +23,8 @@
 // PLOMAT_STORM_SEED picks the run (a number, or "random" for a fresh one) and
 // PLOMAT_STORM_EVENTS its length; the same seed replays the same run.
 //
-// Compiled once per program: PROGRAM_MAIN is its renamed main, PROGRAM_NAME
-// its name, StormSuite the test suite's name, and STORM_LIGHTING or
-// STORM_TEXTURE tells which application the program is built from.
+// Built once per program, with the file of its family (lightingStorm.cpp or
+// textureStorm.cpp) that tells the storm about its sliders and its scene.
 // STORM_SANITIZED marks a build with the sanitizers, which runs a shorter
 // storm by default.
 #include <gtest/gtest.h>
@@ -38,8 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,74 +45,14 @@
 #include <utility>
 #include <vector>
 
-#include "dice.h"
-#include "double.h"
+#include "../dice.h"
 #include "platformGl.h"
+#include "storm.h"
+#include "support.h"
 
-#if defined(STORM_LIGHTING)
-#include "lighting.h"
-#else
-#include "texture.h"
-#endif
-
-int PROGRAM_MAIN(int argc, char** argv);
+using namespace behaviour;
 
 namespace {
-
-// ------------------------------------------------------------- the program
-
-#if defined(STORM_LIGHTING)
-
-const int initialWidth = 620, initialHeight = 640;
-// In order of creation: the light's x, the turn about y, the light's y, the
-// turn about x.
-const bool sliderIsVertical[] = {false, false, true, true};
-
-// The fraction a slider last handed the program, read back from the value
-// its callback stored: (fraction - 0.5) * 6 for the light, * 360 for a turn.
-double sentFraction(int slider)
-{
-    switch (slider) {
-    case 0:
-        return lightX / 6.0 + 0.5;
-    case 1:
-        return angle1 / 360.0 + 0.5;
-    case 2:
-        return lightY / 6.0 + 0.5;
-    default:
-        return angle2 / 360.0 + 0.5;
-    }
-}
-
-// The lit scene: light, materials, the mesh with its normals and the marker.
-const char* const sceneCalls[] = {
-    "glShadeModel", "glLightfv",   "glLightf",     "glLightModeli",  "glLightModelfv",
-    "glMaterialfv", "glOrtho",     "glNormal3f",   "glPushMatrix",   "glPopMatrix",
-    "glPushAttrib", "glPopAttrib", "glTranslatef", "glutWireSphere",
-};
-
-#else
-
-const int initialWidth = 1000, initialHeight = 600;
-// In order of creation: the turn about y along the top, the turn about x.
-const bool sliderIsVertical[] = {false, true};
-
-// The fraction a slider last handed the program: its callback stores
-// fraction * 360 degrees.
-double sentFraction(int slider)
-{
-    return (slider == 0 ? angle1 : angle2) / 360.0;
-}
-
-// The texture and the textured surface.
-const char* const sceneCalls[] = {
-    "glPixelStorei", "glGenTextures", "glBindTexture", "glTexParameteri",
-    "glTexImage2D",  "glTexEnvf",     "glTexCoord2f",
-};
-
-#endif
-
-const int sliderCount = int(sizeof sliderIsVertical / sizeof sliderIsVertical[0]);
 
 // What every program calls: GLUT's frame, the toolkit's sub-windows and
 // drawing, and the camera and frame of the scene.
@@ -255,8 +193,8 @@ public:
     {
         for (const char* name : frameCalls)
             roles_[name] = Role::plain;
-        for (const char* name : sceneCalls)
-            roles_[name] = Role::plain;
+        for (int i = 0; i < stormFamily.sceneCallCount; ++i)
+            roles_[stormFamily.sceneCalls[i]] = Role::plain;
         for (const char* name : vertexCalls)
             roles_[name] = Role::vertexData;
         const std::pair<const char*, Role> special[] = {
@@ -279,7 +217,7 @@ public:
     bool run()
     {
         std::snprintf(endedMessage, sizeof endedMessage,
-                      "%s ended during the storm; replay with %s=%llu\n", PROGRAM_NAME,
+                      "%s ended during the storm; replay with %s=%llu\n", programUnderTest().name,
                       seedVariable, (unsigned long long)seed_);
         if (realStderr < 0)
             realStderr = dup(2);
@@ -343,9 +281,7 @@ private:
     {
         note("start-up and the first reshape");
         fake::reset();
-        char name[] = PROGRAM_NAME;
-        char* argv[] = {name, nullptr};
-        PROGRAM_MAIN(1, argv);
+        runMain();
 
         main_ = window;
         std::vector<int> ids = fake::windowIds();
@@ -354,18 +290,19 @@ private:
                 continue;
             Slider slider;
             slider.window = id;
-            slider.vertical = sliderIsVertical[sliders_.size() % sliderCount];
+            slider.vertical =
+                stormFamily.sliderIsVertical[sliders_.size() % stormFamily.sliderCount];
             sliders_.push_back(slider);
         }
-        if (!fake::mainLoopEntered() || sliders_.size() != std::size_t(sliderCount)) {
+        if (!fake::mainLoopEntered() || sliders_.size() != std::size_t(stormFamily.sliderCount)) {
             fault("the program did not start: " + std::to_string(ids.size()) + " windows");
             return;
         }
-        for (int i = 0; i < sliderCount; ++i)
-            sliders_[i].fraction = sentFraction(i);
+        for (int i = 0; i < stormFamily.sliderCount; ++i)
+            sliders_[i].fraction = stormFamily.sentFraction(i);
         nesting_.assign(ids.back() + 1, Nesting());
 
-        fake::reshape(main_, initialWidth, initialHeight);
+        fake::reshape(main_, programUnderTest().width, programUnderTest().height);
         drawSliders();
         checkEvent();
     }
@@ -413,7 +350,7 @@ private:
     // the others anywhere along the track and beyond its ends.
     void press()
     {
-        const int index = dice_.between(0, sliderCount - 1);
+        const int index = dice_.between(0, stormFamily.sliderCount - 1);
         const Slider& slider = sliders_[index];
         const int along = dice_.chance(50)
             ? slider.knob + dice_.between(-knobReach - 2, knobReach + 2)
@@ -502,7 +439,7 @@ private:
     // (or not yet), and mostly let go again.
     void page()
     {
-        const int index = dice_.between(0, sliderCount - 1);
+        const int index = dice_.between(0, stormFamily.sliderCount - 1);
         const Slider& slider = sliders_[index];
         const int side = dice_.chance(50) ? -1 : 1;
         const int along = slider.knob + side * (knobReach + 1 + dice_.between(0, 300));
@@ -556,7 +493,7 @@ private:
 
     // ------------------------------------------------------- positions
 
-    Slider& pickSlider() { return sliders_[dice_.between(0, sliderCount - 1)]; }
+    Slider& pickSlider() { return sliders_[dice_.between(0, stormFamily.sliderCount - 1)]; }
 
     // The sub-window's size along the track and across it.
     int trackExtent(const Slider& slider) const
@@ -707,9 +644,9 @@ private:
     // callbacks stored.
     void readValues()
     {
-        for (int i = 0; i < sliderCount && failure_.empty(); ++i) {
+        for (int i = 0; i < stormFamily.sliderCount && failure_.empty(); ++i) {
             Slider& slider = sliders_[i];
-            const double fraction = sentFraction(i);
+            const double fraction = stormFamily.sentFraction(i);
             if (fraction == slider.fraction)
                 continue;  // NaN never equals itself: it always counts as new
             slider.fraction = fraction;
@@ -729,7 +666,7 @@ private:
     // room, and agrees with the value its slider handed on in this event.
     void checkKnobs()
     {
-        for (int i = 0; i < sliderCount && failure_.empty(); ++i) {
+        for (int i = 0; i < stormFamily.sliderCount && failure_.empty(); ++i) {
             Slider& slider = sliders_[i];
             const int extent = trackExtent(slider);
             if (slider.drawn && extent >= travelLoss &&
@@ -825,46 +762,21 @@ private:
     }
 };
 
-// The textured demos read earth.raw from the current directory: an empty
-// one is a valid, black picture and costs nothing to read.
-class PictureFolder {
-public:
-    PictureFolder()
-    {
-#if defined(STORM_TEXTURE)
-        char pattern[] = "/tmp/stormXXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        path_ = pattern;
-        std::ofstream(path_ + "/earth.raw", std::ios::binary);
-        if (chdir(path_.c_str()) != 0)
-            path_.clear();
-#endif
-    }
-    ~PictureFolder()
-    {
-        if (path_.empty())
-            return;
-        if (chdir("/") == 0) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-
-private:
-    std::string path_;
-};
-
-TEST(StormSuite, HoldsTogetherUnderRandomEvents)
+TEST(Storm, HoldsTogetherUnderRandomEvents)
 {
     const std::uint64_t seed = stormSeed();
     const long events = stormEvents();
     // On the real standard error, so that even a crash shows the seed.
-    std::fprintf(stderr, "%s storm: %s=%llu, %ld events\n", PROGRAM_NAME, seedVariable,
+    std::fprintf(stderr, "%s storm: %s=%llu, %ld events\n", programUnderTest().name, seedVariable,
                  (unsigned long long)seed, events);
     SCOPED_TRACE(std::string(seedVariable) + "=" + std::to_string(seed));
 
-    PictureFolder folder;
+    // The textured demos read earth.raw from the folder they start in.
+    std::optional<PictureFolder> folder;
+    if (programUnderTest().family == std::string("texture")) {
+        folder.emplace();
+        ASSERT_TRUE(folder->ready());
+    }
     Storm storm(seed, events);
     EXPECT_TRUE(storm.run()) << storm.failure();
 }

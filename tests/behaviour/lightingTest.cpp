@@ -1,12 +1,8 @@
 // Behaviour of halvex and corvik on the GLUT/GL double: start-up, help text,
 // keys, reshape, timer, mesh, scene and sliders.
 //
-// Compiled once per program: PROGRAM is its name, PROGRAM_MAIN its renamed
-// main, TRUE_NORMALS 1 when the mesh carries the surface's own normals
-// (halvex) and 0 when it carries the flat plane's (corvik).
+// Built once per program; what sets the two apart is in lightingPrograms.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,99 +11,34 @@
 #include <string>
 #include <vector>
 
-#include "double.h"
 #include "lighting.h"
-#include "lightingHelp.h"
 #include "platformGl.h"
+#include "support.h"
 
-int PROGRAM_MAIN(int argc, char** argv);
-
-// ctest lists both programs' tests side by side, so their names begin with
-// the program's: halvexStartUp.PrintsTheHelpText, halvex/Key.ChangesIts...
-#define SUITE(name) JOIN(PROGRAM, name)
-#define JOIN(a, b) JOIN_(a, b)
-#define JOIN_(a, b) a##b
-#define INSTANTIATE(suite, values, names) INSTANTIATE_(PROGRAM, suite, values, names)
-#define INSTANTIATE_(program, suite, values, names)                                                \
-    INSTANTIATE_TEST_SUITE_P(program, suite, values, names)
+using namespace behaviour;
 
 namespace {
 
-// What a callback printed on standard output.
-std::string printedBy(const std::function<void()>& action)
-{
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-struct Started {
-    int main = 0;
-    std::vector<int> sliders;  // in order of creation
-    std::string output;        // what main printed
+// What the tests expect of each program beyond what the catalogue says.
+struct LightingProgram {
+    const char* name;
+    bool trueNormals;  // the mesh carries the surface's own normals, not the plane's
 };
 
-// Runs main as the system would; the double's main loop returns at once.
-Started start()
-{
-    fake::reset();
-    char name[] = "lighting";
-    char* argv[] = {name, nullptr};
-    Started started;
-    started.output = printedBy([&] { PROGRAM_MAIN(1, argv); });
-    std::vector<int> ids = fake::windowIds();
-    if (!ids.empty()) {
-        started.main = ids.front();
-        started.sliders.assign(ids.begin() + 1, ids.end());
-    }
-    return started;
-}
-
-// Started, with the first reshape that GLUT delivers before the first frame.
-Started startShown()
-{
-    Started started = start();
-    printedBy([&] { fake::reshape(started.main, 620, 640); });
-    return started;
-}
-
-// A float argument as the double recorded it.
-double f(double value)
-{
-    return static_cast<float>(value);
-}
-
-struct ExpectedCall {
-    std::string name;
-    std::vector<double> args;
+const LightingProgram lightingPrograms[] = {
+    {"halvex", true},
+    {"corvik", false},
 };
 
-bool operator==(const ExpectedCall& a, const ExpectedCall& b)
+const LightingProgram& thisProgram()
 {
-    return a.name == b.name && a.args == b.args;
-}
-
-std::ostream& operator<<(std::ostream& out, const ExpectedCall& call)
-{
-    out << call.name << "(";
-    for (std::size_t i = 0; i < call.args.size(); i++)
-        out << (i ? ", " : "") << call.args[i];
-    return out << ")";
+    return expectationsOf(lightingPrograms);
 }
 
 // The recorded calls, without the mesh's vertices, normals and strips.
 std::vector<ExpectedCall> callsAroundTheMesh()
 {
-    std::vector<ExpectedCall> result;
-    for (const fake::Call& call : fake::calls()) {
-        if (call.name == "glBegin" || call.name == "glEnd" || call.name == "glNormal3f" ||
-            call.name == "glVertex3f")
-            continue;
-        result.push_back({call.name, call.args});
-    }
-    return result;
+    return recorded(fake::calls(), {"glBegin", "glEnd", "glNormal3f", "glVertex3f"});
 }
 
 // The program state that keys, sliders and the timer change.
@@ -146,7 +77,7 @@ void PrintTo(const State& s, std::ostream* out)
 
 // ------------------------------------------------------------------ start-up
 
-TEST(SUITE(StartUp), CallsGlutInOrderAndEntersTheMainLoop)
+TEST(StartUp, CallsGlutInOrderAndEntersTheMainLoop)
 {
     Started started = start();
     const std::vector<std::string> landmarks = {
@@ -179,15 +110,15 @@ TEST(SUITE(StartUp), CallsGlutInOrderAndEntersTheMainLoop)
 
     EXPECT_EQ(fake::initDisplayMode(), 18u);
     EXPECT_EQ(fake::initDisplayMode(), unsigned(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH));
-    EXPECT_EQ(fake::initWindowWidth(), 620);
-    EXPECT_EQ(fake::initWindowHeight(), 640);
+    EXPECT_EQ(fake::initWindowWidth(), programUnderTest().width);
+    EXPECT_EQ(fake::initWindowHeight(), programUnderTest().height);
     EXPECT_EQ(fake::initWindowX(), 150);
     EXPECT_EQ(fake::initWindowY(), 150);
     EXPECT_TRUE(fake::mainLoopEntered());
 
     const fake::Window* main = fake::window(started.main);
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->title, "Plomat 6 Demo");
+    EXPECT_EQ(main->title, programUnderTest().title);
     EXPECT_EQ(window, started.main);
     EXPECT_EQ(main->display, &display);
     EXPECT_EQ(main->reshape, &reshape);
@@ -200,7 +131,7 @@ TEST(SUITE(StartUp), CallsGlutInOrderAndEntersTheMainLoop)
     EXPECT_EQ(timers[0].value, 0);
 }
 
-TEST(SUITE(StartUp), LeavesItsGlStateInTheMainWindow)
+TEST(StartUp, LeavesItsGlStateInTheMainWindow)
 {
     Started started = start();
     const fake::Window* main = fake::window(started.main);
@@ -224,7 +155,7 @@ TEST(SUITE(StartUp), LeavesItsGlStateInTheMainWindow)
     }
 }
 
-TEST(SUITE(StartUp), StartsFromTheDocumentedState)
+TEST(StartUp, StartsFromTheDocumentedState)
 {
     start();
     State expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, 0.0, 0.0,
@@ -234,10 +165,10 @@ TEST(SUITE(StartUp), StartsFromTheDocumentedState)
     EXPECT_EQ(windowHeight, 0);
 }
 
-TEST(SUITE(StartUp), PrintsTheHelpText)
+TEST(StartUp, PrintsTheHelpText)
 {
     Started started = start();
-    const std::string help = lightingHelp;
+    const std::string help = programUnderTest().help;
     EXPECT_EQ(started.output, help);
 }
 
@@ -333,24 +264,18 @@ TEST_P(Key, ChangesItsStatePrintsItsLineAndRedisplaysTheScene)
     EXPECT_EQ(fake::window(started.main)->redisplays, 1);
 }
 
-INSTANTIATE(Key, testing::ValuesIn(keyCases), [](const testing::TestParamInfo<KeyCase>& info) {
-    return std::string(info.param.name);
-});
+INSTANTIATE_TEST_SUITE_P(, Key, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST(SUITE(KeyDeathTest), EscapeEndsTheProgramWithStatusZeroAndPrintsNothing)
+TEST(KeyDeathTest, EscapeEndsTheProgramWithStatusZeroAndPrintsNothing)
 {
     Started started = startShown();
-    fflush(stdout);
-    // Standard output goes to standard error in the child, where it is checked.
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            fake::key(started.main, 27);
-        },
-        testing::ExitedWithCode(0), "^$");
+    expectEscapeEnds(started.main);
 }
 
-TEST(SUITE(SliderKeys), ReachTheKeyboardWithTheSceneRedisplayed)
+TEST(SliderKeys, ReachTheKeyboardWithTheSceneRedisplayed)
 {
     Started started = startShown();
     ASSERT_EQ(started.sliders.size(), 4u);
@@ -410,7 +335,7 @@ const ReshapeCase reshapeCases[] = {
      {{1, 0, 298, 20}, {1, 20, 298, 20}, {0, 40, 20, 859}, {20, 40, 20, 859}}},
 };
 
-TEST(SUITE(Reshape), RecordsTheSizePrintsItsLineAndLaysTheSlidersIntoTheBands)
+TEST(Reshape, RecordsTheSizePrintsItsLineAndLaysTheSlidersIntoTheBands)
 {
     Started started = start();
     ASSERT_EQ(started.sliders.size(), 4u);
@@ -429,7 +354,7 @@ TEST(SUITE(Reshape), RecordsTheSizePrintsItsLineAndLaysTheSlidersIntoTheBands)
 
 // --------------------------------------------------------------------- timer
 
-TEST(SUITE(Timer), AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
+TEST(Timer, AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
 {
     Started started = startShown();
     struct Phase {
@@ -470,29 +395,16 @@ TEST(SUITE(Timer), AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
 
 // ---------------------------------------------------------------------- mesh
 
-struct Vertex {
-    double x, y, z;
-    double nx, ny, nz;
-};
-
 // The vertices of one frame of the mesh, each with the normal sent before it.
 std::vector<Vertex> drawnVertices()
 {
     fake::clearCalls();
     drawMesh();
     std::vector<Vertex> vertices;
-    const fake::Call* normal = nullptr;
-    for (const fake::Call& call : fake::calls()) {
-        if (call.name == "glNormal3f") {
-            normal = &call;
-        } else if (call.name == "glVertex3f") {
-            EXPECT_NE(normal, nullptr) << "a vertex without a normal before it";
-            if (!normal)
-                continue;
-            vertices.push_back({call.args[0], call.args[1], call.args[2], normal->args[0],
-                                normal->args[1], normal->args[2]});
-            normal = nullptr;
-        }
+    for (const Vertex& v : verticesOf(fake::calls())) {
+        EXPECT_TRUE(v.normalBefore) << "a vertex without a normal before it";
+        if (v.normalBefore)
+            vertices.push_back(v);
     }
     return vertices;
 }
@@ -503,7 +415,7 @@ const Vertex& vertexAt(const std::vector<Vertex>& vertices, int i, int j, int lo
     return vertices.at(i * 82 + j * 2 + lower);
 }
 
-TEST(SUITE(Mesh), SendsTwentyQuadStripsOfFortyOneVertexPairs)
+TEST(Mesh, SendsTwentyQuadStripsOfFortyOneVertexPairs)
 {
     startShown();
     std::vector<Vertex> vertices = drawnVertices();
@@ -560,7 +472,7 @@ const WorkedVertex workedVertices[] = {
      1e-5},
 };
 
-TEST(SUITE(Mesh), MatchesTheWorkedVertices)
+TEST(Mesh, MatchesTheWorkedVertices)
 {
     startShown();
     std::vector<Vertex> vertices = drawnVertices();
@@ -571,7 +483,7 @@ TEST(SUITE(Mesh), MatchesTheWorkedVertices)
         EXPECT_NEAR(v.x, w.x, 1e-6);
         EXPECT_NEAR(v.y, w.y, 1e-6);
         EXPECT_NEAR(v.z, w.z, w.tolerance);
-        if (TRUE_NORMALS) {
+        if (thisProgram().trueNormals) {
             EXPECT_NEAR(v.nx, w.normal[0], w.tolerance);
             EXPECT_NEAR(v.ny, w.normal[1], w.tolerance);
             EXPECT_NEAR(v.nz, w.normal[2], w.tolerance);
@@ -583,7 +495,7 @@ TEST(SUITE(Mesh), MatchesTheWorkedVertices)
     }
 }
 
-TEST(SUITE(Mesh), GivesEveryVertexAFiniteUnitNormalAndTheCentreTheUpright)
+TEST(Mesh, GivesEveryVertexAFiniteUnitNormalAndTheCentreTheUpright)
 {
     startShown();
     for (double time : {0.0, 0.25, 0.5, 1.3, -2.7}) {
@@ -608,7 +520,7 @@ TEST(SUITE(Mesh), GivesEveryVertexAFiniteUnitNormalAndTheCentreTheUpright)
     }
 }
 
-TEST(SUITE(Mesh), TiltsNormalsWithTheSlopeOnlyInHalvex)
+TEST(Mesh, TiltsNormalsWithTheSlopeOnlyInHalvex)
 {
     startShown();
     t = 0.3;
@@ -616,7 +528,7 @@ TEST(SUITE(Mesh), TiltsNormalsWithTheSlopeOnlyInHalvex)
     for (const Vertex& v : drawnVertices())
         if (v.nz < 0.99)
             tilted++;
-    if (TRUE_NORMALS)
+    if (thisProgram().trueNormals)
         EXPECT_GT(tilted, 1000);
     else
         EXPECT_EQ(tilted, 0);
@@ -633,7 +545,7 @@ const FlatCase flatCases[] = {
     {"both 0", 0.0, 0.0},
 };
 
-TEST(SUITE(Mesh), IsFlatAndUprightWhenAmpOrWlIsZero)
+TEST(Mesh, IsFlatAndUprightWhenAmpOrWlIsZero)
 {
     startShown();
     t = 0.37;
@@ -652,7 +564,7 @@ TEST(SUITE(Mesh), IsFlatAndUprightWhenAmpOrWlIsZero)
     }
 }
 
-TEST(SUITE(Mesh), TurnsAboutXFirstThenAboutY)
+TEST(Mesh, TurnsAboutXFirstThenAboutY)
 {
     startShown();
     angle1 = 30.5;
@@ -793,14 +705,14 @@ TEST_P(Display, DrawsOneFrameInOrder)
         ASSERT_EQ(call.window, started.main) << call.name;
 }
 
-INSTANTIATE(Display, testing::ValuesIn(displayCases),
-            [](const testing::TestParamInfo<DisplayCase>& info) {
-                return std::string(info.param.name);
-            });
+INSTANTIATE_TEST_SUITE_P(, Display, testing::ValuesIn(displayCases),
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ------------------------------------------------------------------- sliders
 
-TEST(SUITE(Sliders), AreFourSubWindowsOfTheMainWindowInOrder)
+TEST(Sliders, AreFourSubWindowsOfTheMainWindowInOrder)
 {
     Started started = start();
     ASSERT_EQ(started.sliders.size(), 4u);
@@ -855,7 +767,7 @@ const MappingCase mappingCases[] = {
     {"slider4 at 1", slider4, 1.0f, [] { return angle2; }, 180.0},
 };
 
-TEST(SUITE(Sliders), MapTheirFractionAndRequestARedisplay)
+TEST(Sliders, MapTheirFractionAndRequestARedisplay)
 {
     Started started = startShown();
     for (const MappingCase& c : mappingCases) {
@@ -922,9 +834,9 @@ TEST_P(Press, OnASliderSetsItsOwnParameterOnly)
     EXPECT_EQ(snapshot(), expected);
 }
 
-INSTANTIATE(Press, testing::ValuesIn(pressCases),
-            [](const testing::TestParamInfo<PressCase>& info) {
-                return std::string(info.param.name);
-            });
+INSTANTIATE_TEST_SUITE_P(, Press, testing::ValuesIn(pressCases),
+                         [](const testing::TestParamInfo<PressCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,169 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace behaviour {
+
+std::string printedBy(const std::function<void()>& action)
+{
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+void expectExit(const std::function<void()>& action, int status, const std::string& printed)
+{
+    // Nothing the parent has buffered may reach the child's output.
+    fflush(stdout);
+    EXPECT_EXIT(
+        {
+            fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            action();
+        },
+        testing::ExitedWithCode(status), printed);
+}
+
+void expectEscapeEnds(int window)
+{
+    const unsigned char escape = 27;
+    expectExit([window] { fake::key(window, escape); }, 0, "^$");
+}
+
+void expectMissingPictureEnds(const std::function<void()>& action, const std::string& after)
+{
+    expectExit(action, 1, "^Unable to open file: earth\\.raw\n" + after + "$");
+}
+
+PictureFolder::PictureFolder()
+{
+    try {
+        folder_.emplace("plomatBehaviour");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return;
+    }
+    if (!kit::writeFile(*folder_ / "earth.raw", "")) {
+        ADD_FAILURE() << "cannot write " << *folder_ / "earth.raw";
+        return;
+    }
+    formerFolder_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (formerFolder_ < 0) {
+        ADD_FAILURE() << "cannot keep the current directory: " << std::strerror(errno);
+        return;
+    }
+    if (chdir(folder_->path().c_str()) != 0) {
+        ADD_FAILURE() << "cannot enter " << folder_->path();
+        return;
+    }
+    ready_ = true;
+}
+
+// The folder goes with its object, once the process has gone back.
+PictureFolder::~PictureFolder()
+{
+    if (ready_ && fchdir(formerFolder_) != 0)
+        ADD_FAILURE() << "cannot go back from " << folder_->path() << ": " << std::strerror(errno);
+    if (formerFolder_ >= 0)
+        close(formerFolder_);
+}
+
+std::vector<fake::Call> callsFrom(std::size_t first)
+{
+    const std::vector<fake::Call>& all = fake::calls();
+    return std::vector<fake::Call>(all.begin() + std::min(first, all.size()), all.end());
+}
+
+std::vector<fake::Call> callsDuring(const std::function<void()>& action)
+{
+    const std::size_t before = fake::calls().size();
+    action();
+    return callsFrom(before);
+}
+
+std::vector<fake::Call> drawFrame(int window)
+{
+    return callsDuring([window] { fake::display(window); });
+}
+
+std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name)
+{
+    std::vector<fake::Call> found;
+    for (const fake::Call& call : calls)
+        if (call.name == name)
+            found.push_back(call);
+    return found;
+}
+
+std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
+                    std::size_t first)
+{
+    std::size_t i = first;
+    while (i < calls.size() && calls[i].name != name)
+        ++i;
+    return i;
+}
+
+std::vector<Vertex> verticesOf(const std::vector<fake::Call>& calls)
+{
+    std::vector<Vertex> found;
+    Vertex next = {0, 0, 0, -1, -1, -1, -1, -1, false};
+    for (const fake::Call& call : calls) {
+        if (call.name == "glNormal3f") {
+            next.nx = call.args.at(0);
+            next.ny = call.args.at(1);
+            next.nz = call.args.at(2);
+            next.normalBefore = true;
+        } else if (call.name == "glTexCoord2f") {
+            next.s = call.args.at(0);
+            next.t = call.args.at(1);
+        } else if (call.name == "glVertex3f") {
+            next.x = call.args.at(0);
+            next.y = call.args.at(1);
+            next.z = call.args.at(2);
+            found.push_back(next);
+            next.normalBefore = false;
+        }
+    }
+    return found;
+}
+
+bool operator==(const ExpectedCall& a, const ExpectedCall& b)
+{
+    return a.name == b.name && a.args == b.args;
+}
+
+std::ostream& operator<<(std::ostream& out, const ExpectedCall& call)
+{
+    out << call.name << "(";
+    for (std::size_t i = 0; i < call.args.size(); i++)
+        out << (i ? ", " : "") << call.args[i];
+    return out << ")";
+}
+
+std::vector<ExpectedCall> recorded(const std::vector<fake::Call>& calls,
+                                   const std::vector<std::string>& leftOut)
+{
+    std::vector<ExpectedCall> result;
+    for (const fake::Call& call : calls) {
+        bool skip = false;
+        for (const std::string& name : leftOut)
+            skip = skip || call.name == name;
+        if (!skip)
+            result.push_back({call.name, call.args});
+    }
+    return result;
+}
+
+}  // namespace behaviour

@@ -1,0 +1,138 @@
+// What the behaviour tests share: a program started on the GLUT/GL double,
+// what it printed, the ways it may end, the call log cut into the pieces a
+// test looks at, and a record of the calls a test expects.
+//
+// A behaviour test binary holds one program: its own sources, main renamed,
+// linked against the double, and underTest.cpp, which names the program.
+#ifndef TESTS_BEHAVIOUR_SUPPORT_H
+#define TESTS_BEHAVIOUR_SUPPORT_H
+
+#include "double.h"
+#include "kit/files.h"
+#include "plomatCatalogue.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace behaviour {
+
+// ------------------------------------------------------- the program itself
+
+// The program this binary was built with, and its main (underTest.cpp).
+const plomat::CatalogueProgram& programUnderTest();
+int programMain(int argc, char** argv);
+
+// The program's entry in a test's table of what each program is expected to
+// do (records with a `name`); throws std::invalid_argument when it has none.
+template <typename Record, std::size_t count>
+const Record& expectationsOf(const Record (&table)[count])
+{
+    for (const Record& record : table)
+        if (std::string(record.name) == programUnderTest().name)
+            return record;
+    throw std::invalid_argument(std::string("no expectations for ") + programUnderTest().name);
+}
+
+struct Started {
+    int main = 0;              // the main window
+    std::vector<int> sliders;  // the other windows, in order of creation
+    std::string output;        // what main printed
+};
+
+// Forgets the double's state and runs main as a user's start does, by the
+// program's path; the double's main loop returns at once.
+Started start();
+// Runs main by the program's path, as it is: no reset, output not captured.
+void runMain();
+// Started, with the first reshape that GLUT delivers before the first frame,
+// at the program's own window size unless another is given.
+Started startShown();
+Started startShown(int width, int height);
+
+// ------------------------------------------------------------------ output
+
+// What the action printed on standard output.
+std::string printedBy(const std::function<void()>& action);
+
+// ------------------------------------------------------------------- exits
+
+// Expects the action to end the process with the status, having printed on
+// standard output what the extended regular expression matches. (Death tests
+// read standard error: the child's standard output is sent there.)
+void expectExit(const std::function<void()>& action, int status, const std::string& printed);
+// Escape typed in the window ends the program with status 0, printing nothing.
+void expectEscapeEnds(int window);
+// The action ends with status 1 on a picture that cannot be opened, printing
+// the loader's message and then what `after` matches.
+void expectMissingPictureEnds(const std::function<void()>& action, const std::string& after = "");
+
+// A temporary folder, the current directory while it lives, holding an
+// empty earth.raw: a valid, black picture that costs nothing to read. The
+// former current directory is current again afterwards.
+class PictureFolder {
+public:
+    PictureFolder();
+    ~PictureFolder();
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+    // The folder was made and entered.
+    bool ready() const { return ready_; }
+
+private:
+    std::optional<kit::TempFolder> folder_;
+    int formerFolder_ = -1;  // open, to go back to
+    bool ready_ = false;
+};
+
+// ---------------------------------------------------------------- call log
+
+// The recorded calls from index first on.
+std::vector<fake::Call> callsFrom(std::size_t first);
+// The calls made while the action ran.
+std::vector<fake::Call> callsDuring(const std::function<void()>& action);
+// The one frame the window draws now.
+std::vector<fake::Call> drawFrame(int window);
+// The calls with this name, in order.
+std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name);
+// The index of the first call with this name from index first on; the size
+// of the log when there is none.
+std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
+                    std::size_t first = 0);
+
+// One vertex sent, with the normal and texture coordinates last sent before
+// it (-1 while none was).
+struct Vertex {
+    double x, y, z;
+    double nx, ny, nz;
+    double s, t;
+    bool normalBefore;  // a normal came between the previous vertex and this one
+};
+std::vector<Vertex> verticesOf(const std::vector<fake::Call>& calls);
+
+// ---------------------------------------------------- expected-call record
+
+struct ExpectedCall {
+    std::string name;
+    std::vector<double> args;
+};
+bool operator==(const ExpectedCall& a, const ExpectedCall& b);
+std::ostream& operator<<(std::ostream& out, const ExpectedCall& call);
+
+// The calls as records, leaving out those with one of the names.
+std::vector<ExpectedCall> recorded(const std::vector<fake::Call>& calls,
+                                   const std::vector<std::string>& leftOut = {});
+
+// A float argument as the double recorded it.
+inline double f(double value)
+{
+    return static_cast<float>(value);
+}
+
+}  // namespace behaviour
+
+#endif

@@ -1,0 +1,579 @@
+// Behaviour of the frame that tremlin, fandor and pivmar share: start-up,
+// keys, reshape, sliders, timer and the frame around the surface.
+//
+// Built once per program; where the three differ, texturedPrograms says what
+// each one is expected to do.
+#include "support.h"
+#include "texture.h"
+#include "textured.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace behaviour;
+
+namespace {
+
+// The values that keys change.
+struct Values {
+    int textureOn;
+    int runAnimation;
+    double amp;
+    double deltaTime;
+    double wl;
+};
+
+struct KeyStep {
+    unsigned char key;
+    const char* printed;
+    Values after;
+};
+
+struct RepeatCase {
+    unsigned char key;
+    int presses;
+    const char* printed;  // all lines together
+};
+
+// tremlin and fandor: steps of 0.1 in the amplitude, no wave length.
+const Values stripInitial = {1, 1, 0.4, 0.1, 1.0};
+const std::vector<KeyStep> stripKeySteps = {
+    {'t', "", {0, 1, 0.4, 0.1, 1.0}},
+    {'t', "", {0, 1, 0.4, 0.1, 1.0}},
+    {'T', "", {1, 1, 0.4, 0.1, 1.0}},
+    {'s', "", {1, 0, 0.4, 0.1, 1.0}},
+    {'S', "", {1, 1, 0.4, 0.1, 1.0}},
+    {'a', "The amplitude = 0.500000\n", {1, 1, 0.5, 0.1, 1.0}},
+    {'a', "The amplitude = 0.600000\n", {1, 1, 0.6, 0.1, 1.0}},
+    {'A', "The amplitude = 0.500000\n", {1, 1, 0.5, 0.1, 1.0}},
+    {'f', "The \"time delta\" = 0.110000\n", {1, 1, 0.5, 0.11, 1.0}},
+    {'F', "The \"time delta\" = 0.100000\n", {1, 1, 0.5, 0.1, 1.0}},
+    {'F', "The \"time delta\" = 0.090000\n", {1, 1, 0.5, 0.09, 1.0}},
+    {'w', "", {1, 1, 0.5, 0.09, 1.0}},  // no wave length here
+    {'W', "", {1, 1, 0.5, 0.09, 1.0}},
+    {'x', "", {1, 1, 0.5, 0.09, 1.0}},
+    {'1', "", {1, 1, 0.5, 0.09, 1.0}},
+};
+
+const RepeatCase slowerEleven = {'F', 11,
+                                 "The \"time delta\" = 0.090000\nThe \"time delta\" = 0.080000\n"
+                                 "The \"time delta\" = 0.070000\nThe \"time delta\" = 0.060000\n"
+                                 "The \"time delta\" = 0.050000\nThe \"time delta\" = 0.040000\n"
+                                 "The \"time delta\" = 0.030000\nThe \"time delta\" = 0.020000\n"
+                                 "The \"time delta\" = 0.010000\nThe \"time delta\" = 0.000000\n"
+                                 "The \"time delta\" = -0.010000\n"};
+
+const std::vector<RepeatCase> stripRepeats = {
+    // Through zero: the fifth press turns the wave upside down.
+    {'A', 5,
+     "The amplitude = 0.300000\nThe amplitude = 0.200000\nThe amplitude = 0.100000\n"
+     "The amplitude = 0.000000\nThe amplitude = -0.100000\n"},
+    slowerEleven,
+};
+
+// pivmar: fine steps in the amplitude, and the wave length.
+const Values pivmarInitial = {1, 1, 0.2, 0.1, 1.0};
+const std::vector<KeyStep> pivmarKeySteps = {
+    {'t', "", {0, 1, 0.2, 0.1, 1.0}},
+    {'t', "", {0, 1, 0.2, 0.1, 1.0}},
+    {'T', "", {1, 1, 0.2, 0.1, 1.0}},
+    {'s', "", {1, 0, 0.2, 0.1, 1.0}},
+    {'S', "", {1, 1, 0.2, 0.1, 1.0}},
+    {'a', "The amplitude = 0.210000\n", {1, 1, 0.21, 0.1, 1.0}},
+    {'a', "The amplitude = 0.220000\n", {1, 1, 0.22, 0.1, 1.0}},
+    {'A', "The amplitude = 0.210000\n", {1, 1, 0.21, 0.1, 1.0}},
+    {'f', "The \"time delta\" = 0.110000\n", {1, 1, 0.21, 0.11, 1.0}},
+    {'F', "The \"time delta\" = 0.100000\n", {1, 1, 0.21, 0.1, 1.0}},
+    {'F', "The \"time delta\" = 0.090000\n", {1, 1, 0.21, 0.09, 1.0}},
+    {'w', "The \"wave length\" = 1.050000\n", {1, 1, 0.21, 0.09, 1.05}},
+    {'W', "The \"wave length\" = 1.000000\n", {1, 1, 0.21, 0.09, 1.0}},
+    {'W', "The \"wave length\" = 0.950000\n", {1, 1, 0.21, 0.09, 0.95}},
+    {'x', "", {1, 1, 0.21, 0.09, 0.95}},
+    {'1', "", {1, 1, 0.21, 0.09, 0.95}},
+};
+
+const std::vector<RepeatCase> pivmarRepeats = {
+    {'A', 3, "The amplitude = 0.190000\nThe amplitude = 0.180000\nThe amplitude = 0.170000\n"},
+    {'W', 2, "The \"wave length\" = 0.950000\nThe \"wave length\" = 0.900000\n"},
+    slowerEleven,
+};
+
+// What each program is expected to do where the three differ. The help
+// texts, titles and window sizes are the catalogue's.
+struct TexturedProgram {
+    const char* name;
+    Values initial;
+    const std::vector<KeyStep>& keySteps;  // from the initial values, in order
+    const std::vector<RepeatCase>& repeats;
+    bool redisplaysAfterKey;  // else the next tick redraws
+    bool reportsReshape;
+    bool wrapsTime;  // t starts again from 0 past about 2 pi
+    double textureMode;
+};
+
+const TexturedProgram texturedPrograms[] = {
+    {"tremlin", stripInitial, stripKeySteps, stripRepeats, false, false, true, GL_MODULATE},
+    {"fandor", stripInitial, stripKeySteps, stripRepeats, false, false, true, GL_DECAL},
+    {"pivmar", pivmarInitial, pivmarKeySteps, pivmarRepeats, true, true, false, GL_MODULATE},
+};
+
+const TexturedProgram& expected()
+{
+    return expectationsOf(texturedPrograms);
+}
+
+const int textureWindows = 3;  // the main window and its two sliders
+
+// GL enumerants as the double records them.
+const double glTexture2d = GL_TEXTURE_2D;
+const double glQuadStrip = GL_QUAD_STRIP;
+
+using StartUp = TexturedTest;
+using StartUpDeathTest = TexturedTest;
+using Keys = TexturedTest;
+using KeysDeathTest = TexturedTest;
+using Reshape = TexturedTest;
+using Sliders = TexturedTest;
+using Timer = TexturedTest;
+using Frame = TexturedTest;
+
+// ------------------------------------------------------------------ start-up
+
+// Exactly the program's own calls, in order; the toolkit's calls inside the
+// two slider creations are only required to come between them.
+TEST_F(StartUp, RunsItsStepsInOrder)
+{
+    const plomat::CatalogueProgram& program = programUnderTest();
+    const std::string output = start().output;
+    EXPECT_EQ(output, program.help);
+    ASSERT_TRUE(fake::mainLoopEntered());
+
+    const std::vector<fake::Call>& calls = fake::calls();
+    ASSERT_GE(calls.size(), 9u);
+    const char* const opening[] = {
+        "glutInit",         "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
+        "glutCreateWindow", "glutDisplayFunc",     "glutReshapeFunc",    "glutKeyboardFunc",
+        "glutTimerFunc"};
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(calls[i].name, opening[i]) << "call " << i;
+    EXPECT_EQ(calls[1].args, std::vector<double>({18}));
+    EXPECT_EQ(calls[2].args, std::vector<double>({double(program.width), double(program.height)}));
+    EXPECT_EQ(calls[3].args, std::vector<double>({200, 200}));
+    EXPECT_EQ(calls[4].text, program.path);
+    EXPECT_EQ(fake::window(window)->title, program.title);
+    EXPECT_EQ(calls[8].args, std::vector<double>({20, 0}));
+    for (std::size_t i = 5; i < 9; ++i)
+        EXPECT_EQ(calls[i].window, window) << calls[i].name;
+
+    // The sliders: the top one first, then the vertical one, in the main
+    // window. (The length along the track is the toolkit's to work out.)
+    std::vector<fake::Call> subWindows = fake::callsNamed("glutCreateSubWindow");
+    ASSERT_EQ(subWindows.size(), 2u);
+    const std::vector<double>& top = subWindows[0].args;
+    const std::vector<double>& left = subWindows[1].args;
+    ASSERT_EQ(top.size(), 5u);
+    ASSERT_EQ(left.size(), 5u);
+    EXPECT_EQ(std::vector<double>({top[0], top[1], top[2], top[4]}),
+              std::vector<double>({double(window), 1, 0, 20}));
+    EXPECT_EQ(std::vector<double>({left[0], left[1], left[2], left[3]}),
+              std::vector<double>({double(window), 0, 20, 20}));
+
+    // From the clear colour on, nothing but the program's own steps, all in
+    // the main window's context.
+    const std::size_t clear = indexOf(calls, "glClearColor");
+    const char* const closing[] = {"glClearColor",    "glEnable",        "glPixelStorei",
+                                   "glGenTextures",   "glBindTexture",   "glTexParameteri",
+                                   "glTexParameteri", "glTexParameteri", "glTexParameteri",
+                                   "glTexImage2D",    "glutMainLoop"};
+    const std::vector<fake::Call> tail = callsFrom(clear);
+    ASSERT_EQ(tail.size(), 11u);
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        EXPECT_EQ(tail[i].name, closing[i]) << "call " << i << " after the sliders";
+        EXPECT_EQ(tail[i].window, window) << tail[i].name;
+    }
+    EXPECT_EQ(tail[0].args, std::vector<double>({0, 0, 0, 0}));
+    EXPECT_EQ(tail[1].args, std::vector<double>({GL_DEPTH_TEST}));
+    EXPECT_EQ(fake::window(window)->enabled.count(GL_DEPTH_TEST), 1u);
+
+    std::size_t lastSubWindow = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].name == "glutCreateSubWindow")
+            lastSubWindow = i;
+    EXPECT_GT(lastSubWindow, 8u) << "the sliders come after the timer";
+    EXPECT_LT(lastSubWindow, clear) << "the clear colour comes after the sliders";
+}
+
+TEST_F(StartUp, MainWindowHasOnlyItsThreeCallbacksAndSlidersForwardKeys)
+{
+    const Started started = start();
+    const fake::Window* main = fake::window(window);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->display, &display);
+    EXPECT_EQ(main->reshape, &reshape);
+    EXPECT_EQ(main->keyboard, &keyboard);
+    EXPECT_EQ(main->mouse, nullptr);
+    EXPECT_EQ(main->motion, nullptr);
+    EXPECT_EQ(main->passive, nullptr);
+    EXPECT_EQ(main->displayMode, unsigned(GLUT_DOUBLE | GLUT_DEPTH));
+
+    ASSERT_EQ(started.sliders.size(), 2u);
+    for (int slider : started.sliders)
+        EXPECT_NE(fake::window(slider)->keyboard, nullptr);
+
+    std::vector<fake::Timer> timers = fake::pendingTimers();
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].due, 20);
+    EXPECT_EQ(timers[0].func, &timer);
+    EXPECT_EQ(timers[0].value, 0);
+}
+
+TEST_F(StartUp, MakesTheTextureWithEightCallsInTheMainWindow)
+{
+    start();
+    ASSERT_EQ(texName, 1u);  // the double's first texture name
+
+    const std::vector<fake::Call> made = callsFrom(indexOf(fake::calls(), "glPixelStorei"));
+    ASSERT_GE(made.size(), 8u);
+
+    const ExpectedCall expectedCalls[] = {
+        {"glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}},
+        {"glGenTextures", {1}},
+        {"glBindTexture", {GL_TEXTURE_2D, 1}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST}},
+        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST}},
+        {"glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 1024, 512, 0, GL_RGB, GL_UNSIGNED_BYTE}},
+    };
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(made[i].name, expectedCalls[i].name) << "call " << i;
+        EXPECT_EQ(made[i].args, expectedCalls[i].args) << expectedCalls[i].name;
+        EXPECT_EQ(made[i].window, window) << expectedCalls[i].name;
+    }
+    EXPECT_EQ(made[7].pointer, static_cast<const void*>(rawImage));
+}
+
+// The image is read after the window and its sliders exist and before the
+// help text; without it the program stops there.
+TEST_F(StartUpDeathTest, MissingImageEndsItWithStatusOneBeforeTheHelp)
+{
+    ASSERT_EQ(std::remove("earth.raw"), 0);
+    expectMissingPictureEnds(
+        [] {
+            atexit([] {
+                printf("windows: %zu, main loop: %d\n", fake::windowIds().size(),
+                       fake::mainLoopEntered() ? 1 : 0);
+            });
+            fake::reset();
+            runMain();
+        },
+        "windows: " + std::to_string(textureWindows) + ", main loop: 0\n");
+}
+
+// ------------------------------------------------------------------ keyboard
+
+void expectValues(const Values& want)
+{
+    EXPECT_EQ(textureOn, want.textureOn);
+    EXPECT_EQ(runAnimation, want.runAnimation);
+    EXPECT_NEAR(amp, want.amp, 1e-12);
+    EXPECT_NEAR(deltaTime, want.deltaTime, 1e-12);
+    EXPECT_NEAR(wl, want.wl, 1e-12);
+}
+
+TEST_F(Keys, ChangeAndReportTheirValues)
+{
+    startShown();
+    expectValues(expected().initial);
+    const double startTime = t;
+    for (const KeyStep& step : expected().keySteps) {
+        SCOPED_TRACE(std::string("key '") + char(step.key) + "'");
+        fake::window(window)->redisplays = 0;
+        EXPECT_EQ(printedBy([&] { fake::key(window, step.key); }), step.printed);
+        expectValues(step.after);
+        // pivmar redraws after every key; the others wait for the next tick.
+        EXPECT_EQ(fake::window(window)->redisplays, expected().redisplaysAfterKey ? 1 : 0);
+    }
+    EXPECT_EQ(t, startTime);
+    EXPECT_EQ(angle1, 0.0);
+    EXPECT_EQ(angle2, 0.0);
+}
+
+TEST_F(Keys, RepeatedStepWithoutBounds)
+{
+    for (const RepeatCase& c : expected().repeats) {
+        SCOPED_TRACE(std::string("key '") + char(c.key) + "'");
+        startShown();
+        std::string printed = printedBy([&] {
+            for (int i = 0; i < c.presses; ++i)
+                fake::key(window, c.key);
+        });
+        EXPECT_EQ(printed, c.printed);
+    }
+}
+
+// A key typed while the pointer rests on a slider arrives in the slider's
+// sub-window; it acts as in the main window, and any redraw goes there.
+TEST_F(Keys, TypedOnASliderReachTheMainWindow)
+{
+    const Started started = startShown();
+    ASSERT_EQ(started.sliders.size(), 2u);
+    for (int slider : started.sliders) {
+        SCOPED_TRACE("slider window " + std::to_string(slider));
+        textureOn = 1;
+        fake::window(window)->redisplays = 0;
+        fake::window(slider)->redisplays = 0;
+        fake::key(slider, 't');
+        EXPECT_EQ(textureOn, 0);
+        const std::string printed = printedBy([&] { fake::key(slider, 'f'); });
+        EXPECT_EQ(printed.rfind("The \"time delta\" = ", 0), 0u) << printed;
+        EXPECT_EQ(fake::currentWindow(), window);
+        EXPECT_EQ(fake::window(window)->redisplays, expected().redisplaysAfterKey ? 2 : 0);
+        EXPECT_EQ(fake::window(slider)->redisplays, 0);
+    }
+}
+
+TEST_F(KeysDeathTest, EscapeEndsWithStatusZero)
+{
+    startShown();
+    expectEscapeEnds(window);
+}
+
+TEST_F(KeysDeathTest, EscapeOnASliderEndsWithStatusZero)
+{
+    const Started started = startShown();
+    ASSERT_EQ(started.sliders.size(), 2u);
+    expectEscapeEnds(started.sliders[1]);
+}
+
+// --------------------------------------------------------- reshape, sliders
+
+TEST_F(Reshape, RecordsTheSizeAndLaysOutTheSliders)
+{
+    const Started started = start();
+    const std::string printed = printedBy([] { fake::reshape(window, 800, 500); });
+    EXPECT_EQ(printed, expected().reportsReshape ? "We got a \"reshape(800, 500)\" event\n" : "");
+    EXPECT_EQ(windowWidth, 800);
+    EXPECT_EQ(windowHeight, 500);
+
+    ASSERT_EQ(started.sliders.size(), 2u);
+    const fake::Window* top = fake::window(started.sliders[0]);
+    const fake::Window* left = fake::window(started.sliders[1]);
+    EXPECT_EQ(std::vector<int>({top->x, top->y, top->width, top->height}),
+              std::vector<int>({1, 0, 798, 20}));
+    EXPECT_EQ(std::vector<int>({left->x, left->y, left->width, left->height}),
+              std::vector<int>({0, 20, 20, 479}));
+}
+
+struct SliderCase {
+    float fraction;
+    double angle;
+};
+
+const SliderCase sliderCases[] = {{0.0f, 0.0},
+                                  {0.25f, 90.0},
+                                  {0.5f, 180.0},
+                                  {1.0f, 360.0},
+                                  {0.1f, 0.1f * 360.0}};
+
+// The fraction turns into degrees in double precision, and the redraw goes to
+// whatever window the toolkit made current.
+TEST_F(Sliders, CallbacksTurnFractionsIntoAngles)
+{
+    const Started started = startShown();
+    const int slider = started.sliders.at(0);
+    for (const SliderCase& c : sliderCases) {
+        SCOPED_TRACE(c.fraction);
+        glutSetWindow(slider);
+        fake::window(slider)->redisplays = 0;
+        slider1(c.fraction);
+        EXPECT_EQ(angle1, c.angle);
+        glutSetWindow(window);
+        fake::window(window)->redisplays = 0;
+        slider2(c.fraction);
+        EXPECT_EQ(angle2, c.angle);
+        EXPECT_EQ(fake::window(slider)->redisplays, 1);
+        EXPECT_EQ(fake::window(window)->redisplays, 1);
+    }
+}
+
+// Dragging each knob through the toolkit turns the surface about its axis:
+// the top slider about y, the vertical one about x.
+TEST_F(Sliders, DraggingTheKnobsTurnsTheSurface)
+{
+    const Started started = startShown(1000, 600);
+    ASSERT_EQ(started.sliders.size(), 2u);
+    const int top = started.sliders[0], left = started.sliders[1];
+    const int travel = 100;
+
+    // The knobs start at fraction 0, 23 pixels from the track's start.
+    fake::mouse(top, GLUT_LEFT_BUTTON, GLUT_DOWN, 23, 10);
+    fake::window(window)->redisplays = 0;
+    fake::motion(top, 23 + travel, 10);
+    fake::mouse(top, GLUT_LEFT_BUTTON, GLUT_UP, 23 + travel, 10);
+    EXPECT_NEAR(angle1, 360.0 * travel / (998 - 49), 1e-3);
+    EXPECT_EQ(angle2, 0.0);
+    EXPECT_GE(fake::window(window)->redisplays, 1);
+
+    const int height = 600 - 21;  // GLUT's y runs down from the top
+    fake::mouse(left, GLUT_LEFT_BUTTON, GLUT_DOWN, 10, height - 23);
+    fake::motion(left, 10, height - 23 - travel);
+    fake::mouse(left, GLUT_LEFT_BUTTON, GLUT_UP, 10, height - 23 - travel);
+    EXPECT_NEAR(angle2, 360.0 * travel / (height - 49), 1e-3);
+    EXPECT_NEAR(angle1, 360.0 * travel / (998 - 49), 1e-3);
+}
+
+// --------------------------------------------------------------------- timer
+
+TEST_F(Timer, AdvancesTimeAndWrapsOnlyInTheStripDemos)
+{
+    startShown();
+    for (int tick = 1; tick <= 62; ++tick) {
+        fake::advance(20);
+        ASSERT_NEAR(t, 0.1 * tick, 1e-9) << "tick " << tick;
+    }
+    fake::advance(20);
+    if (!expected().wrapsTime) {
+        EXPECT_NEAR(t, 6.3, 1e-9);
+        fake::advance(20);
+        EXPECT_NEAR(t, 6.4, 1e-9);
+    } else {
+        EXPECT_EQ(t, 0.0);  // exactly, not reduced by 2 pi
+        fake::advance(20);
+        EXPECT_NEAR(t, 0.1, 1e-12);
+    }
+}
+
+TEST_F(Timer, TimeRunningBackwardsNeverWraps)
+{
+    startShown();
+    printedBy([] {
+        for (int i = 0; i < 11; ++i)
+            fake::key(window, 'F');
+    });
+    ASSERT_NEAR(deltaTime, -0.01, 1e-12);
+    double previous = t;
+    for (int tick = 1; tick <= 1000; ++tick) {
+        fake::advance(20);
+        ASSERT_LT(t, previous) << "tick " << tick;
+        previous = t;
+    }
+    EXPECT_NEAR(t, -10.0, 1e-9);
+}
+
+// Stopped or not, every tick re-arms the timer and redraws the main window,
+// whichever window was current.
+TEST_F(Timer, EveryTickRedrawsTheMainWindowAndRearms)
+{
+    const Started started = startShown();
+    const int slider = started.sliders.at(0);
+    fake::advance(20 * 5);
+    const double stoppedAt = t;
+    fake::key(window, 's');
+    for (int tick = 0; tick < 10; ++tick) {
+        glutSetWindow(slider);
+        fake::window(window)->redisplays = 0;
+        fake::window(slider)->redisplays = 0;
+        ASSERT_TRUE(fake::runNextTimer());
+        EXPECT_EQ(t, stoppedAt);
+        EXPECT_EQ(fake::window(window)->redisplays, 1);
+        EXPECT_EQ(fake::window(slider)->redisplays, 0);
+        const std::vector<fake::Timer> timers = fake::pendingTimers();
+        ASSERT_EQ(timers.size(), 1u);
+        EXPECT_EQ(timers[0].func, &timer);
+        EXPECT_EQ(timers[0].due, fake::now() + 20);
+    }
+    fake::key(window, 'S');
+    fake::advance(20);
+    EXPECT_NEAR(t, stoppedAt + 0.1, 1e-12);
+}
+
+// ------------------------------------------------------------------- display
+
+struct FrameCase {
+    const char* name;
+    int textureOn;
+};
+
+const FrameCase frameCases[] = {{"textured", 1}, {"wire frame", 0}};
+
+// The calls around the surface, which every frame makes alike, and the state
+// every frame leaves behind.
+TEST_F(Frame, SetsUpTheViewAndRestoresTheState)
+{
+    startShown(900, 450);
+    angle1 = 30.0;
+    angle2 = 45.0;
+    const double mode = expected().textureMode;
+    for (const FrameCase& c : frameCases) {
+        SCOPED_TRACE(c.name);
+        textureOn = c.textureOn;
+        const std::vector<fake::Call> frame = drawFrame(window);
+
+        std::vector<ExpectedCall> opening = {
+            {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}};
+        if (c.textureOn) {
+            opening.push_back({"glEnable", {glTexture2d}});
+            opening.push_back({"glTexEnvf", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode}});
+            opening.push_back({"glBindTexture", {glTexture2d, double(texName)}});
+        } else {
+            opening.push_back({"glPolygonMode", {GL_FRONT, GL_LINE}});
+            opening.push_back({"glPolygonMode", {GL_BACK, GL_LINE}});
+        }
+        const std::vector<ExpectedCall> view = {
+            {"glViewport", {0, 0, 900, 450}},
+            {"glMatrixMode", {GL_PROJECTION}},
+            {"glLoadIdentity", {}},
+            {"glFrustum", {-2.0, 2.0, -1.0, 1.0, 1.0, 10.0}},
+            {"glMatrixMode", {GL_MODELVIEW}},
+            {"glLoadIdentity", {}},
+            {"gluLookAt", {0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}},
+            {"glRotatef", {30.0, 0.0, 1.0, 0.0}},
+            {"glRotatef", {45.0, 1.0, 0.0, 0.0}},
+            {"glBegin", {glQuadStrip}},
+        };
+        opening.insert(opening.end(), view.begin(), view.end());
+        std::vector<ExpectedCall> closing = {{"glEnd", {}}, {"glFlush", {}}};
+        if (c.textureOn) {
+            closing.push_back({"glDisable", {glTexture2d}});
+        } else {
+            closing.push_back({"glPolygonMode", {GL_FRONT, GL_FILL}});
+            closing.push_back({"glPolygonMode", {GL_BACK, GL_FILL}});
+        }
+        closing.push_back({"glutSwapBuffers", {}});
+
+        ASSERT_GE(frame.size(), opening.size() + closing.size());
+        for (std::size_t i = 0; i < opening.size(); ++i) {
+            EXPECT_EQ(frame[i].name, opening[i].name) << "call " << i;
+            EXPECT_EQ(frame[i].args, opening[i].args) << opening[i].name;
+        }
+        const std::size_t tail = frame.size() - closing.size();
+        for (std::size_t i = 0; i < closing.size(); ++i) {
+            EXPECT_EQ(frame[tail + i].name, closing[i].name) << "call " << i << " from the end";
+            EXPECT_EQ(frame[tail + i].args, closing[i].args) << closing[i].name;
+        }
+        for (const fake::Call& call : frame)
+            EXPECT_EQ(call.window, window) << call.name;
+
+        // Only the surface lies between: quad strips of texture coordinates
+        // and vertices, never a colour, a light or another state change.
+        for (std::size_t i = opening.size(); i < tail; ++i) {
+            const std::string& name = frame[i].name;
+            EXPECT_TRUE(name == "glBegin" || name == "glEnd" || name == "glTexCoord2f" ||
+                        name == "glVertex3f")
+                << name;
+        }
+        EXPECT_EQ(fake::window(window)->enabled.count(GL_TEXTURE_2D), 0u);
+    }
+    // Back to texturing after a wire frame: filled and textured again.
+    textureOn = 1;
+    const std::vector<fake::Call> frame = drawFrame(window);
+    EXPECT_TRUE(named(frame, "glPolygonMode").empty());
+    EXPECT_EQ(named(frame, "glEnable").size(), 1u);
+}
+
+}  // namespace
