@@ -201,10 +201,10 @@ static void openWindow(int width, int height, int x, int y, const char* title)
     glutTimerFunc(timerPeriod, timer, 0);
 }
 
-static void openLightingTwin(bool trueNormals)
+static void openLightingTwin(const plomat::CatalogueProgram& demo, bool trueNormals)
 {
     const int band = 40; /* the two slider bands, left and top */
-    openWindow(620, 640, 150, 150, "Plomat 6 Demo");
+    openWindow(demo.width, demo.height, 150, 150, demo.title);
     tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, sliderMoved);
     tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, sliderMoved);
     tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, sliderMoved);
@@ -215,9 +215,11 @@ static void openLightingTwin(bool trueNormals)
     setUpLitScene(trueNormals);
 }
 
-static void openTexturedTwin(const char* title, GLenum textureMode)
+/* A textured demo titles its window with the path it was started by. */
+static void openTexturedTwin(const plomat::CatalogueProgram& demo, const char* title,
+                             GLenum textureMode)
 {
-    openWindow(1000, 600, 200, 200, title);
+    openWindow(demo.width, demo.height, 200, 200, title);
     tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, sliderMoved);
     tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, sliderMoved);
     setUpTexturedScene(textureMode);
@@ -228,8 +230,11 @@ static std::string twinnedDemos()
 {
     std::string names;
     for (const plomat::CatalogueProgram& demo : plomat::programs)
-        if (twinFrames(demo.name).count > 0)
-            names += (names.empty() ? "" : "|") + std::string(demo.name);
+        if (twinFrames(demo.name).count > 0) {
+            if (!names.empty())
+                names += '|';
+            names += demo.name;
+        }
     return names;
 }
 
@@ -242,10 +247,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: benchLimit %s\n", twinnedDemos().c_str());
         return 2;
     }
-    if (strcmp(plomat::program(twin).family, "lighting") == 0)
-        openLightingTwin(frames.format == GL_N3F_V3F);
+    const plomat::CatalogueProgram& demo = plomat::program(twin);
+    if (strcmp(demo.family, "lighting") == 0)
+        openLightingTwin(demo, frames.format == GL_N3F_V3F);
     else
-        openTexturedTwin(argv[0], frames.textureMode);
+        openTexturedTwin(demo, argv[0], frames.textureMode);
     printf("arrays %zu bytes\n", frames.data.size() * sizeof(GLfloat));
     fflush(stdout);
     glutMainLoop();

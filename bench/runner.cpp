@@ -88,14 +88,6 @@ const Demo* findDemo(const std::string& name)
     return nullptr;
 }
 
-std::string allPrograms()
-{
-    std::string names;
-    for (const Demo& demo : plomat::programs)
-        names += (names.empty() ? "" : ",") + std::string(demo.name);
-    return names;
-}
-
 enum Kind { programKind, floorKind, limitKind, kindCount };
 const char* const kindNames[kindCount] = {"program", "floor", "limit"};
 
@@ -471,7 +463,7 @@ private:
             "                [--duration SECONDS] [--warmup SECONDS] [--rounds N] [--screen WxH] "
             "[--data DIR]\n"
             "                [--program-preload LIBRARY] [--results FILE]\n",
-            allPrograms().c_str());
+            plomat::programNames(',').c_str());
     exit(2);
 }
 
@@ -503,7 +495,7 @@ double parseNumber(const std::string& text)
 Options readOptions(int argc, char** argv)
 {
     Options options;
-    std::string programs = allPrograms();
+    std::string programs = plomat::programNames(',');
     std::string sizes = "default,1920x1080";
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];

@@ -182,6 +182,17 @@ constexpr const CatalogueProgram& program(std::string_view name)
     throw std::invalid_argument(\"no program \" + std::string(name) + \" in the catalogue\");
 }
 
+// The programs' names in catalogue order, for usage lines: \"halvex|corvik|...\".
+inline std::string programNames(char separator)
+{
+    std::string names;
+    for (const CatalogueProgram& entry : programs) {
+        if (!names.empty()) names += separator;
+        names += entry.name;
+    }
+    return names;
+}
+
 inline constexpr const char* sourceDir = ${sourceLiteral};
 inline constexpr const char* binaryDir = ${binaryLiteral};
 inline constexpr const char* dataDir = ${dataLiteral};  // holds earth.raw

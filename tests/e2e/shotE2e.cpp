@@ -40,10 +40,8 @@ const std::string docs = std::string(plomat::sourceDir) + "/docs";
 // What the command says when it is not given what it needs.
 std::string usage()
 {
-    std::string names;
-    for (const CatalogueProgram& program : plomat::programs)
-        names += (names.empty() ? "" : "|") + std::string(program.name);
-    return "usage: " + shotScript + " " + names + " FILE.png [--frames N] [--keys KEYS]\n";
+    return "usage: " + shotScript + " " + plomat::programNames('|') +
+        " FILE.png [--frames N] [--keys KEYS]\n";
 }
 
 // The command run to its end with neither a display nor a preloaded

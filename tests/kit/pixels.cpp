@@ -1,5 +1,6 @@
 #include "kit/pixels.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 
@@ -13,8 +14,9 @@ bool near(Rgb a, Rgb b, int tolerance)
 
 std::string toString(Rgb c)
 {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-        ")";
+    char text[40];
+    snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
 }
 
 bool operator==(Rgb a, Rgb b)
