@@ -97,7 +97,18 @@ const std::vector<KeyStep> pivmarKeySteps = {
 };
 
 const std::vector<RepeatCase> pivmarRepeats = {
-    {'A', 3, "The amplitude = 0.190000\nThe amplitude = 0.180000\nThe amplitude = 0.170000\n"},
+    // Down to zero, where the doubles' rounding leaves a tiny negative amplitude.
+    {'A', 20,
+     "The amplitude = 0.190000\nThe amplitude = 0.180000\n"
+     "The amplitude = 0.170000\nThe amplitude = 0.160000\n"
+     "The amplitude = 0.150000\nThe amplitude = 0.140000\n"
+     "The amplitude = 0.130000\nThe amplitude = 0.120000\n"
+     "The amplitude = 0.110000\nThe amplitude = 0.100000\n"
+     "The amplitude = 0.090000\nThe amplitude = 0.080000\n"
+     "The amplitude = 0.070000\nThe amplitude = 0.060000\n"
+     "The amplitude = 0.050000\nThe amplitude = 0.040000\n"
+     "The amplitude = 0.030000\nThe amplitude = 0.020000\n"
+     "The amplitude = 0.010000\nThe amplitude = -0.000000\n"},
     {'W', 2, "The \"wave length\" = 0.950000\nThe \"wave length\" = 0.900000\n"},
     slowerEleven,
 };
