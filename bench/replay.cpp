@@ -250,11 +250,6 @@ Settings initialTexture()
             {"GL_TEXTURE_MAG_FILTER", {GL_LINEAR}}};
 }
 
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 /* The name of a call without its type suffix: glLightfv and glLightf set the same thing. */
 std::string stem(const std::string& name)
 {
@@ -272,8 +267,8 @@ std::string stem(const std::string& name)
 /* Calls that change nothing a picture shows, or only what is compared elsewhere (GLUT's windows). */
 bool leavesThePictureAlone(const std::string& name)
 {
-    if (startsWith(name, "glut"))
-        return !startsWith(name, "glutWire") && !startsWith(name, "glutSolid") &&
+    if (name.starts_with("glut"))
+        return !name.starts_with("glutWire") && !name.starts_with("glutSolid") &&
             name != "glutSwapBuffers";
     static const std::set<std::string> names = {"glFlush",     "glFinish",      "glGetError",
                                                 "glIsEnabled", "glGenTextures", "glGenLists"};
@@ -372,14 +367,14 @@ void Replay::draw(Context& gl, const std::string& what, const std::vector<std::s
     lines.push_back("  projection " + numbers(gl.projection.back().m, 16));
     lines.push_back("  modelview " + numbers(gl.modelview.back().m, 16));
     for (const auto& [key, values] : gl.settings) {
-        bool lighting = startsWith(key, "light") || startsWith(key, "material");
+        bool lighting = key.starts_with("light") || key.starts_with("material");
         if (lighting && !gl.on(GL_LIGHTING))
             continue;
-        if (startsWith(key, "light GL_LIGHT") && !gl.on(GL_LIGHT0 + std::stoi(key.substr(14))))
+        if (key.starts_with("light GL_LIGHT") && !gl.on(GL_LIGHT0 + std::stoi(key.substr(14))))
             continue;
-        if (startsWith(key, "texture environment") && !gl.on(GL_TEXTURE_2D))
+        if (key.starts_with("texture environment") && !gl.on(GL_TEXTURE_2D))
             continue;
-        if (startsWith(key, "clear"))
+        if (key.starts_with("clear"))
             continue;
         lines.push_back("  " + key + " " + numbers(values));
     }
@@ -598,7 +593,7 @@ void Replay::call(Context& gl, const fake::Call& c)
             vertices.push_back(gl.vertex(point));
         }
         draw(gl, enumName(a[0]) + ", " + std::to_string(vertices.size()) + " vertices", vertices);
-    } else if (startsWith(name, "glutWire") || startsWith(name, "glutSolid")) {
+    } else if (name.starts_with("glutWire") || name.starts_with("glutSolid")) {
         double origin[3] = {0, 0, 0};
         draw(gl, name + " " + numbers(a), {gl.vertex(origin)});
     } else if (name == "glutSwapBuffers") {

@@ -125,11 +125,6 @@ std::string flowed(const std::string& text)
     return out;
 }
 
-bool startsWith(const std::string& text, const std::string& start)
-{
-    return text.compare(0, start.size(), start) == 0;
-}
-
 bool executable(const fs::path& path)
 {
     return fs::is_regular_file(path) && access(path.c_str(), X_OK) == 0;
@@ -223,7 +218,7 @@ TEST(Package, LintianFindsNeitherErrorsNorWarnings)
     kit::Finished lint = check({"lintian", PACKAGE_FILE});
     std::vector<std::string> complaints;
     for (const std::string& line : kit::lines(lint.output))
-        if (startsWith(line, "E: ") || startsWith(line, "W: "))
+        if (line.starts_with("E: ") || line.starts_with("W: "))
             complaints.push_back(line);
     EXPECT_TRUE(complaints.empty()) << described(lint);
     EXPECT_EQ(lint.status, 0) << described(lint);
@@ -309,8 +304,8 @@ TEST(Package, IconsHaveTheSizeOfTheirFolder)
 TEST(Package, DocumentsTheCopyrightTheNasaCreditAndTheVersion)
 {
     std::string copyright = kit::readFile(unpacked() / "/usr/share/doc/plomat/copyright");
-    EXPECT_TRUE(startsWith(
-        copyright, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.starts_with(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     EXPECT_NE(copyright.find("Files: data/earth.raw"), std::string::npos);
     EXPECT_NE(copyright.find("Image courtesy NASA"), std::string::npos);
     EXPECT_NE(
@@ -320,7 +315,7 @@ TEST(Package, DocumentsTheCopyrightTheNasaCreditAndTheVersion)
     kit::Finished changelog =
         check({"gzip", "-dc", unpacked() / "/usr/share/doc/plomat/changelog.gz"});
     ASSERT_EQ(changelog.status, 0) << described(changelog);
-    EXPECT_TRUE(startsWith(changelog.output, "plomat (" PROJECT_VERSION ") ")) << changelog.output;
+    EXPECT_TRUE(changelog.output.starts_with("plomat (" PROJECT_VERSION ") ")) << changelog.output;
 }
 
 // -------------------------------------------------------------- manual pages
@@ -499,7 +494,7 @@ int main(int argc, char** argv)
     const std::string rootOption = "--root=";
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (startsWith(argument, rootOption) && argument.size() > rootOption.size()) {
+        if (argument.starts_with(rootOption) && argument.size() > rootOption.size()) {
             givenRoot = argument.substr(rootOption.size());
         } else {
             std::cerr << "usage: " << argv[0] << " [--root=FOLDER] [GoogleTest options]\n";

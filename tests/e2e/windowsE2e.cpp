@@ -237,18 +237,22 @@ protected:
 
     // Keys go to the window under the pointer: a point of the scene that no
     // slider covers.
-    void typeOnScene(::Window window, const std::string& keys)
+    void pointAtScene(::Window window)
     {
         Rect frame = server.geometry(window);
         server.movePointer(frame.x + frame.width * 9 / 10, frame.y + frame.height * 9 / 10);
+    }
+
+    void typeOnScene(::Window window, const std::string& keys)
+    {
+        pointAtScene(window);
         for (char key : keys)
             server.type(std::string(1, key));
     }
 
     void typeEscape(::Window window)
     {
-        Rect frame = server.geometry(window);
-        server.movePointer(frame.x + frame.width * 9 / 10, frame.y + frame.height * 9 / 10);
+        pointAtScene(window);
         server.type("Escape");
     }
 
