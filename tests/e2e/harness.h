@@ -1,6 +1,6 @@
 // End-to-end harness: real programs on a private Xvfb server, driven by real
 // input through XTest, with their output, exit status and pixels checked.
-// The server, the processes and the waiting come from the kit (tests/kit);
+// The server, the processes and the waiting come from the kit (kit/);
 // this adds what the tests say in GoogleTest's terms.
 //
 // Every wait has a deadline; nothing sleeps and hopes. Destructors stop what
