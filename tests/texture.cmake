@@ -1,19 +1,26 @@
 # Behaviour tests of the texture family (tremlin, fandor, pivmar), each
 # program's objects, main renamed (<program>UnderTest, made by
 # plomat_program), on the double. The frame they share is tested in every
-# program, each surface (strip.cpp, grid.cpp) in the programs drawn with it,
-# and the image loader once.
+# program, each surface in the programs drawn on it, and the image loader
+# once.
+
+# tremlin and fandor are drawn on the strip (behaviour/stripTest.cpp),
+# pivmar on the grid (behaviour/gridTest.cpp).
+set(drawnOnTheStrip tremlin fandor)
+set(drawnOnTheGrid pivmar)
+
 plomat_programs_of(texture texturePrograms)
 foreach(program ${texturePrograms})
-  get_target_property(ownSources ${program}Objects SOURCES)
-  set(surfaceTests)
-  foreach(surface strip grid)
-    if(${surface}.cpp IN_LIST ownSources)
-      list(APPEND surfaceTests behaviour/${surface}Test.cpp)
-    endif()
-  endforeach()
+  if(program IN_LIST drawnOnTheStrip)
+    set(surfaceTest behaviour/stripTest.cpp)
+  elseif(program IN_LIST drawnOnTheGrid)
+    set(surfaceTest behaviour/gridTest.cpp)
+  else()
+    message(FATAL_ERROR "tests/texture.cmake: say which surface ${program} is drawn on "
+                        "(drawnOnTheStrip or drawnOnTheGrid)")
+  endif()
   plomat_behaviour_test(${program}Behaviour
-      behaviour/textureFrameTest.cpp ${surfaceTests} PROGRAM ${program})
+      behaviour/textureFrameTest.cpp ${surfaceTest} PROGRAM ${program})
 endforeach()
 
 # The loader is the same in every program of the family: one program's

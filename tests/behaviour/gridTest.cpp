@@ -94,10 +94,15 @@ struct Ring {
 };
 
 const Ring rings[] = {{0.0, 0.0}, {0.5, -1.0}, {1.0, 0.0}, {1.5, 1.0}};
+const double ringAmp = 0.2;
 
 TEST_F(Grid, RingsAtTimeZero)
 {
     startShown();
+    // Set, not assumed: the program's state outlives an earlier test in this process.
+    t = 0.0;
+    wl = 1.0;
+    amp = ringAmp;
     const std::vector<Vertex> sent = verticesOf(drawFrame(window));
     for (const Ring& ring : rings) {
         SCOPED_TRACE("radius " + std::to_string(ring.radius));
@@ -110,7 +115,8 @@ TEST_F(Grid, RingsAtTimeZero)
                 std::fabs(v.x) < 1e-6 && std::fabs(std::fabs(v.y) - ring.radius) < 1e-6;
             if (onXAxis || onYAxis) {
                 ++found;
-                EXPECT_NEAR(v.z, 0.2 * ring.height, 1e-6) << "at (" << v.x << ", " << v.y << ")";
+                EXPECT_NEAR(v.z, ringAmp * ring.height, 1e-6)
+                    << "at (" << v.x << ", " << v.y << ")";
             }
         }
         EXPECT_GT(found, 0);

@@ -111,7 +111,11 @@ TEST_F(Strip, SendsItsTwentyVerticesWithTheirHeights)
 // The shape of the wave at t = 0, as it shows on screen.
 TEST_F(Strip, WaveShapeAtTimeZero)
 {
+    const double shapeAmp = 0.4;
     startShown();
+    // Set, not assumed: the program's state outlives an earlier test in this process.
+    t = 0.0;
+    amp = shapeAmp;
     const Wave wave = waveOfThisProgram();
     const std::vector<Vertex> sent = verticesOf(drawFrame(window));
     ASSERT_EQ(sent.size(), 20u);
@@ -119,7 +123,7 @@ TEST_F(Strip, WaveShapeAtTimeZero)
         SCOPED_TRACE("at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")");
         if (wave == Wave::plane) {
             // A plane wave: -amp at x = -1, +amp at x = 1, about 0 elsewhere.
-            const double want = v.x == -1.0 ? -0.4 : v.x == 1.0 ? 0.4 : 0.0;
+            const double want = v.x == -1.0 ? -shapeAmp : v.x == 1.0 ? shapeAmp : 0.0;
             EXPECT_NEAR(v.z, want, 1e-6);
         } else if (v.x == 0.0 && v.y == 0.0) {
             // A circular wave: 0 at the centre, below the plane everywhere
@@ -127,7 +131,7 @@ TEST_F(Strip, WaveShapeAtTimeZero)
             EXPECT_EQ(v.z, 0.0);
         } else {
             EXPECT_LT(v.z, 0.0);
-            EXPECT_NEAR(v.z, 0.4 * std::sin(-std::sqrt(v.x * v.x + v.y * v.y)), 1e-6);
+            EXPECT_NEAR(v.z, shapeAmp * std::sin(-std::sqrt(v.x * v.x + v.y * v.y)), 1e-6);
         }
     }
 }
