@@ -20,6 +20,7 @@ if(NOT TARGET makeraw)
 endif()
 if(missing)
   message(WARNING "The package tests are left out, for want of: ${missing} (Debian: dpkg, lintian, desktop-file-utils, man-db, scdoc, libstb-dev)")
+  plomat_tests_left_out(e2e/packageE2e.cpp)
   return()
 endif()
 

@@ -1,6 +1,7 @@
 # The frame hook, the screenshot command and an installed demo, end to end.
 # The hook is left out of the build when stb is missing, and so are they.
 if(NOT TARGET frameHook)
+  plomat_tests_left_out(e2e/frameProgram.cpp e2e/frameHookE2e.cpp e2e/shotE2e.cpp e2e/installE2e.cpp)
   return()
 endif()
 

@@ -1,6 +1,7 @@
 # Tests of makeraw: the built tool run on small pictures that the tests write.
 # makeraw is left out of the build when stb is missing, and so are they.
 if(NOT TARGET makeraw)
+  plomat_tests_left_out(makeRawTest.cpp)
   return()
 endif()
 
