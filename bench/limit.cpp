@@ -20,6 +20,7 @@
  * The textured twins read "earth.raw" from the current directory, as the
  * demos do.
  */
+#include "demoWindow.h"
 #include "platformGl.h"
 #include "plomatCatalogue.h"
 #include "tarv.h"
@@ -204,7 +205,8 @@ static void openWindow(int width, int height, int x, int y, const char* title)
 static void openLightingTwin(const plomat::CatalogueProgram& demo, bool trueNormals)
 {
     const int band = 40; /* the two slider bands, left and top */
-    openWindow(demo.width, demo.height, 150, 150, demo.title);
+    const DemoWindow shown = demoWindow(demo);
+    openWindow(shown.width, shown.height, 150, 150, shown.title);
     tarvHorizontalSlider(window, 1, 0, -1, 20, 0.5, sliderMoved);
     tarvHorizontalSlider(window, 1, 20, -1, 20, 0.5, sliderMoved);
     tarvVerticalSlider(window, 0, 40, 20, -1, 0.5, sliderMoved);
@@ -219,7 +221,8 @@ static void openLightingTwin(const plomat::CatalogueProgram& demo, bool trueNorm
 static void openTexturedTwin(const plomat::CatalogueProgram& demo, const char* title,
                              GLenum textureMode)
 {
-    openWindow(demo.width, demo.height, 200, 200, title);
+    const DemoWindow shown = demoWindow(demo);
+    openWindow(shown.width, shown.height, 200, 200, title);
     tarvHorizontalSlider(window, 1, 0, -1, 20, 0.0, sliderMoved);
     tarvVerticalSlider(window, 0, 20, 20, -1, 0.0, sliderMoved);
     setUpTexturedScene(textureMode);

@@ -52,6 +52,7 @@
  *
  * Exit status 0 when every run delivered its figures, 1 otherwise.
  */
+#include "demoWindow.h"
 #include "kit/files.h"
 #include "kit/process.h"
 #include "kit/xserver.h"
@@ -266,11 +267,12 @@ std::vector<std::string> commandOf(const Run& run)
                 "--sliders",
                 std::to_string(layout.subWindows),
                 "--size",
-                std::to_string(demo.width) + "x" + std::to_string(demo.height),
+                std::to_string(demoWindow(demo).width) + "x" +
+                    std::to_string(demoWindow(demo).height),
                 "--position",
                 std::to_string(layout.x) + "," + std::to_string(layout.y),
                 "--title",
-                demo.title};
+                demoWindow(demo).title};
     default:
         return {LIMIT_PATH, demo.name};
     }
@@ -569,9 +571,9 @@ int main(int argc, char** argv)
     for (const std::string& name : options.programs) {
         const Demo& demo = *findDemo(name);
         for (const Size& size : options.sizes) {
-            std::string label = size.width
-                ? size.label()
-                : std::to_string(demo.width) + "x" + std::to_string(demo.height);
+            std::string label = size.width ? size.label()
+                                           : std::to_string(demoWindow(demo).width) + "x" +
+                    std::to_string(demoWindow(demo).height);
             Layout layout;
             /* The program and its references take turns, so that a slower spell of the machine falls on all three. */
             for (int round = 1; round <= options.rounds; round++) {

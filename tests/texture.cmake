@@ -10,14 +10,19 @@ set(drawnOnTheStrip tremlin fandor)
 set(drawnOnTheGrid pivmar)
 
 plomat_programs_of(texture texturePrograms)
+# Each program's row in the tables of what each one does.
+plomat_require_rows(behaviour/textureFrameTest.cpp ${texturePrograms})
+plomat_require_rows(behaviour/stripTest.cpp ${drawnOnTheStrip})
+
 foreach(program ${texturePrograms})
   if(program IN_LIST drawnOnTheStrip)
     set(surfaceTest behaviour/stripTest.cpp)
   elseif(program IN_LIST drawnOnTheGrid)
     set(surfaceTest behaviour/gridTest.cpp)
   else()
-    message(FATAL_ERROR "tests/texture.cmake: say which surface ${program} is drawn on "
-                        "(drawnOnTheStrip or drawnOnTheGrid)")
+    message(SEND_ERROR "tests/texture.cmake: say which surface ${program} is drawn on "
+                       "(drawnOnTheStrip or drawnOnTheGrid)")
+    continue()
   endif()
   plomat_behaviour_test(${program}Behaviour
       behaviour/textureFrameTest.cpp ${surfaceTest} PROGRAM ${program})

@@ -19,7 +19,7 @@ using namespace behaviour;
 
 namespace {
 
-// What the tests expect of each program beyond what the catalogue says.
+// What the tests expect of each program beyond tests/expected/programs.cmake.
 struct LightingProgram {
     const char* name;
     bool trueNormals;  // the mesh carries the surface's own normals, not the plane's

@@ -35,7 +35,7 @@ Started startShown(int width, int height)
 
 Started startShown()
 {
-    const plomat::CatalogueProgram& program = programUnderTest();
+    const plomat::ExpectedProgram& program = programUnderTest();
     return startShown(program.width, program.height);
 }
 

@@ -9,7 +9,7 @@
 
 #include "double.h"
 #include "kit/files.h"
-#include "plomatCatalogue.h"
+#include "plomatExpected.h"
 
 #include <cstddef>
 #include <functional>
@@ -24,7 +24,7 @@ namespace behaviour {
 // ------------------------------------------------------- the program itself
 
 // The program this binary was built with, and its main (underTest.cpp).
-const plomat::CatalogueProgram& programUnderTest();
+const plomat::ExpectedProgram& programUnderTest();
 int programMain(int argc, char** argv);
 
 // The program's entry in a test's table of what each program is expected to

@@ -114,7 +114,7 @@ const std::vector<RepeatCase> pivmarRepeats = {
 };
 
 // What each program is expected to do where the three differ. The help
-// texts, titles and window sizes are the catalogue's.
+// texts, titles and window sizes are in tests/expected/programs.cmake.
 struct TexturedProgram {
     const char* name;
     Values initial;
@@ -158,7 +158,7 @@ using Frame = TexturedTest;
 // two slider creations are only required to come between them.
 TEST_F(StartUp, RunsItsStepsInOrder)
 {
-    const plomat::CatalogueProgram& program = programUnderTest();
+    const plomat::ExpectedProgram& program = programUnderTest();
     const std::string output = start().output;
     EXPECT_EQ(output, program.help);
     ASSERT_TRUE(fake::mainLoopEntered());

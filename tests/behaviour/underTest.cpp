@@ -6,9 +6,9 @@ int PROGRAM_MAIN(int argc, char** argv);
 
 namespace behaviour {
 
-const plomat::CatalogueProgram& programUnderTest()
+const plomat::ExpectedProgram& programUnderTest()
 {
-    static const plomat::CatalogueProgram& program = plomat::program(PROGRAM_NAME);
+    static const plomat::ExpectedProgram& program = plomat::expectedProgram(PROGRAM_NAME);
     return program;
 }
 

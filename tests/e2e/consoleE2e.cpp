@@ -20,18 +20,18 @@ struct Report {
     const char* line;
 };
 
-Report reportOf(const CatalogueProgram& program)
+Report reportOf(const ExpectedProgram& program)
 {
     if (std::string(program.family) == "lighting")
         return {"e", "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000\n"};
     return {"a", "The amplitude = "};
 }
 
-class ConsoleE2e : public testing::TestWithParam<CatalogueProgram> { };
+class ConsoleE2e : public testing::TestWithParam<ExpectedProgram> { };
 
 TEST_P(ConsoleE2e, PrintsEachLineWhileItRuns)
 {
-    const CatalogueProgram& demo = GetParam();
+    const ExpectedProgram& demo = GetParam();
     const Report report = reportOf(demo);
     XServer server;
     kit::Command command;

@@ -257,7 +257,7 @@ TEST(FrameHook, endsWithStatusOneWhenThePictureCannotBeWritten)
 // window's size and shows the scene on the white background.
 TEST(FrameHook, watchesADemo)
 {
-    const CatalogueProgram& halvex = plomat::program("halvex");
+    const ExpectedProgram& halvex = plomat::expectedProgram("halvex");
     XServer server;
     TempFolder dir("frameHookE2e");
     std::string log = dir / "frames.txt", picture = dir / "halvex.png";

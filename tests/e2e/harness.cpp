@@ -5,7 +5,7 @@
 
 namespace plomat {
 
-void PrintTo(const CatalogueProgram& program, std::ostream* out)
+void PrintTo(const ExpectedProgram& program, std::ostream* out)
 {
     *out << program.name;
 }
@@ -14,16 +14,16 @@ void PrintTo(const CatalogueProgram& program, std::ostream* out)
 
 namespace e2e {
 
-std::vector<CatalogueProgram> programsOf(const std::string& family)
+std::vector<ExpectedProgram> programsOf(const std::string& family)
 {
-    std::vector<CatalogueProgram> chosen;
-    for (const CatalogueProgram& program : plomat::programs)
+    std::vector<ExpectedProgram> chosen;
+    for (const ExpectedProgram& program : plomat::expectedPrograms)
         if (family.empty() || family == program.family)
             chosen.push_back(program);
     return chosen;
 }
 
-std::string programName(const testing::TestParamInfo<CatalogueProgram>& info)
+std::string programName(const testing::TestParamInfo<ExpectedProgram>& info)
 {
     return info.param.name;
 }

@@ -20,7 +20,7 @@
 #include "kit/process.h"
 #include "kit/wait.h"
 #include "kit/xserver.h"
-#include "plomatCatalogue.h"
+#include "plomatExpected.h"
 
 #include <iosfwd>
 #include <memory>
@@ -30,7 +30,7 @@
 
 namespace plomat {
 // So that GoogleTest shows the program's name, not its bytes.
-void PrintTo(const CatalogueProgram& program, std::ostream* out);
+void PrintTo(const ExpectedProgram& program, std::ostream* out);
 }  // namespace plomat
 
 namespace e2e {
@@ -44,17 +44,17 @@ using kit::toString;
 using kit::unpainted;
 using kit::waitUntil;
 using kit::XServer;
-using plomat::CatalogueProgram;
+using plomat::ExpectedProgram;
 
-// The catalogue's programs of one family ("lighting", "texture"), or all of
+// The programs of one family ("lighting", "texture"), or all of
 // them, to run a test for each.
-std::vector<CatalogueProgram> programsOf(const std::string& family = "");
+std::vector<ExpectedProgram> programsOf(const std::string& family = "");
 // The name of a test for one program: the program's name, and with a case
 // of a table, "program_case".
-std::string programName(const testing::TestParamInfo<CatalogueProgram>& info);
+std::string programName(const testing::TestParamInfo<ExpectedProgram>& info);
 template <typename Case>
 std::string
-programAndCaseName(const testing::TestParamInfo<std::tuple<CatalogueProgram, Case>>& info)
+programAndCaseName(const testing::TestParamInfo<std::tuple<ExpectedProgram, Case>>& info)
 {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }

@@ -24,7 +24,7 @@ TEST(Install, aTexturedDemoRunsFromTheDataFolder)
     command.output = kit::Output::split;
     kit::Finished install = kit::run(command, installMs);
     ASSERT_EQ(install.status, 0) << install.output << install.errors;
-    for (const CatalogueProgram& program : plomat::programs)
+    for (const ExpectedProgram& program : plomat::expectedPrograms)
         EXPECT_TRUE(fs::exists(prefix / ("bin/" + std::string(program.name)))) << program.name;
     std::string data = prefix / "share/plomat";
     ASSERT_EQ(fs::file_size(data + "/earth.raw"), 1024u * 512u * 3u);

@@ -14,7 +14,7 @@ using namespace e2e;
 
 namespace {
 
-using Demo = CatalogueProgram;
+using Demo = ExpectedProgram;
 
 const std::vector<Demo> demos = programsOf("lighting");
 const int band = 40;  // the slider bands along the left and top edges

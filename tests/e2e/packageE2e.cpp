@@ -18,7 +18,7 @@
 #include "harness.h"
 #include "kit/png.h"
 
-#include <plomatCatalogue.h>
+#include <plomatExpected.h>
 
 #include <stb_image_write.h>
 
@@ -40,7 +40,7 @@ using namespace e2e;
 
 namespace {
 
-using Demo = plomat::CatalogueProgram;
+using Demo = plomat::ExpectedProgram;
 
 bool readsPicture(const Demo& demo)
 {
@@ -50,7 +50,7 @@ bool readsPicture(const Demo& demo)
 std::vector<std::string> demoNames()
 {
     std::vector<std::string> names;
-    for (const Demo& demo : plomat::programs)
+    for (const Demo& demo : plomat::expectedPrograms)
         names.push_back(demo.name);
     return names;
 }
@@ -259,7 +259,7 @@ std::set<std::string> expectedFiles()
         files.insert("/usr/bin/" + program);
         files.insert(pagePath(program));
     }
-    for (const Demo& demo : plomat::programs) {
+    for (const Demo& demo : plomat::expectedPrograms) {
         files.insert(entryPath(demo.name));
         for (int size : iconSizes)
             files.insert(iconPath(std::string("plomat-") + demo.name, size));
@@ -292,7 +292,7 @@ TEST(Package, ProgramsAreExecutableAndThePictureIsTheProjectsOwn)
 
 TEST(Package, IconsHaveTheSizeOfTheirFolder)
 {
-    for (const Demo& demo : plomat::programs)
+    for (const Demo& demo : plomat::expectedPrograms)
         for (int size : iconSizes) {
             std::string icon = unpacked() / iconPath(std::string("plomat-") + demo.name, size);
             kit::Image image = kit::readPng(icon);
@@ -346,7 +346,7 @@ class DemoManualPage : public testing::TestWithParam<std::string> { };
 
 TEST_P(DemoManualPage, TellsKeysSlidersAndFiles)
 {
-    const Demo& demo = plomat::program(GetParam());
+    const Demo& demo = plomat::expectedProgram(GetParam());
     std::string text = rendered(unpacked() / pagePath(demo.name));
     for (const char* section : {"KEYS", "SLIDERS", "FILES"})
         EXPECT_NE(text.find(std::string("\n") + section + "\n"), std::string::npos)
@@ -368,7 +368,7 @@ class MenuEntry : public testing::TestWithParam<std::string> { };
 
 TEST_P(MenuEntry, IsValidAndNamesTheInstalledProgramItsIconAndThePicturesFolder)
 {
-    const Demo& demo = plomat::program(GetParam());
+    const Demo& demo = plomat::expectedProgram(GetParam());
     std::string entry = underRoot(entryPath(demo.name));
     ASSERT_TRUE(fs::is_regular_file(entry)) << "no menu entry " << entry;
     kit::Finished validated = check({"desktop-file-validate", entry});
@@ -405,7 +405,7 @@ TEST_P(MenuEntry, IsValidAndNamesTheInstalledProgramItsIconAndThePicturesFolder)
 // folder when there is none), under the root.
 TEST_P(MenuEntry, StartsTheDemoWhichShowsItsHelpAndEndsWithZeroOnEscape)
 {
-    const Demo& demo = plomat::program(GetParam());
+    const Demo& demo = plomat::expectedProgram(GetParam());
     std::string entry = underRoot(entryPath(demo.name));
     ASSERT_TRUE(fs::is_regular_file(entry)) << "no menu entry " << entry;
     auto keys = desktopEntry(entry);

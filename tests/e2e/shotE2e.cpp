@@ -77,8 +77,8 @@ TEST(Screenshot, picturesADemoWithNoDisplay)
     EXPECT_NE(run.output.find("Wrote " + picture + " (tremlin, frame 20)\n"), std::string::npos)
         << run.output;
     Image image = readPng(picture);
-    ASSERT_EQ(image.width, plomat::program("tremlin").width);
-    ASSERT_EQ(image.height, plomat::program("tremlin").height);
+    ASSERT_EQ(image.width, plomat::expectedProgram("tremlin").width);
+    ASSERT_EQ(image.height, plomat::expectedProgram("tremlin").height);
     EXPECT_EQ(image.at(0, 0), black);
     EXPECT_LT(kit::shareOf(image, stripMiddle, black), 0.2);
 }
@@ -93,7 +93,7 @@ TEST(Screenshot, typesTheKeysFirst)
 
     ASSERT_EQ(run.status, 0) << run.output;
     Image image = readPng(picture);
-    ASSERT_EQ(image.width, plomat::program("tremlin").width);
+    ASSERT_EQ(image.width, plomat::expectedProgram("tremlin").width);
     EXPECT_GT(kit::shareOf(image, stripMiddle, black), 0.9);
 }
 
@@ -110,8 +110,8 @@ TEST(Screenshot, picturesTheWholeWindowWithTheSliders)
     EXPECT_NE(run.output.find("Wrote " + picture + " (halvex, frame 50)\n"), std::string::npos)
         << run.output;
     Image image = readPng(picture);
-    ASSERT_EQ(image.width, plomat::program("halvex").width);
-    ASSERT_EQ(image.height, plomat::program("halvex").height);
+    ASSERT_EQ(image.width, plomat::expectedProgram("halvex").width);
+    ASSERT_EQ(image.height, plomat::expectedProgram("halvex").height);
     // Top row and second row: x from 1, 20 pixels high; left column and
     // second column: from y 40, 20 pixels wide. Every knob starts in the middle.
     const struct {
@@ -147,7 +147,7 @@ TEST(Screenshot, theSameFrameIsTheSamePicture)
     ASSERT_EQ(shot({"halvex", dir / "again.png", "--frames", "30"}).status, 0);
     ASSERT_EQ(shot({"halvex", dir / "next.png", "--frames", "31"}).status, 0);
     const Image first = readPng(dir / "first.png");
-    ASSERT_EQ(first.width, plomat::program("halvex").width);
+    ASSERT_EQ(first.width, plomat::expectedProgram("halvex").width);
     EXPECT_TRUE(first.rgb == readPng(dir / "again.png").rgb);
     EXPECT_FALSE(first.rgb == readPng(dir / "next.png").rgb);
 }
@@ -174,8 +174,8 @@ TEST(Screenshot, recordsAnAnimation)
     ASSERT_NE(decoder, nullptr) << "not a WebP animation";
     WebPAnimInfo info;
     ASSERT_TRUE(WebPAnimDecoderGetInfo(decoder, &info));
-    EXPECT_EQ(info.canvas_width, static_cast<uint32_t>(plomat::program("halvex").width));
-    EXPECT_EQ(info.canvas_height, static_cast<uint32_t>(plomat::program("halvex").height));
+    EXPECT_EQ(info.canvas_width, static_cast<uint32_t>(plomat::expectedProgram("halvex").width));
+    EXPECT_EQ(info.canvas_height, static_cast<uint32_t>(plomat::expectedProgram("halvex").height));
     EXPECT_EQ(info.loop_count, 0u) << "it loops for ever";
     // Identical frames in a row may be joined into one; halvex's never are.
     EXPECT_GE(info.frame_count, 95u);

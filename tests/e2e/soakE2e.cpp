@@ -52,7 +52,7 @@ const Family families[] = {
     {"texture", true, 20, "f", "The \"time delta\" = ", {"t", "T"}},  // wire frame, texture
 };
 
-const Family& familyOf(const CatalogueProgram& program)
+const Family& familyOf(const ExpectedProgram& program)
 {
     for (const Family& family : families)
         if (std::string(family.name) == program.family)
@@ -150,7 +150,7 @@ std::string tail(const std::string& text, std::size_t length = 2000)
 // top-left corner; the window never moves (there is no window manager).
 class Soak {
 public:
-    Soak(XServer& server, const CatalogueProgram& program, std::uint64_t seed)
+    Soak(XServer& server, const ExpectedProgram& program, std::uint64_t seed)
         : server_(server), family_(familyOf(program)), dice_(seed), title_(program.title),
           program_(server, program.path, {}, family_.startsInDataFolder ? plomat::dataDir : ""),
           keys_(randomKeys())
@@ -435,11 +435,11 @@ private:
     }
 };
 
-class SoakE2e : public testing::TestWithParam<CatalogueProgram> { };
+class SoakE2e : public testing::TestWithParam<ExpectedProgram> { };
 
 TEST_P(SoakE2e, StaysAliveAndResponsiveUnderRandomInput)
 {
-    const CatalogueProgram& demo = GetParam();
+    const ExpectedProgram& demo = GetParam();
     const int seconds = soakSeconds();
     const std::uint64_t seed = soakSeed();
     SCOPED_TRACE(std::string(seedVariable) + "=" + std::to_string(seed));

@@ -19,7 +19,7 @@ using namespace e2e;
 
 namespace {
 
-using Demo = CatalogueProgram;
+using Demo = ExpectedProgram;
 
 const std::vector<Demo> demos = programsOf("texture");
 

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Demo = CatalogueProgram;
+using Demo = ExpectedProgram;
 
 // Deadlines, generous: Wine and Mesa's software renderer on a loaded machine.
 const int prefixMs = 300000;  // the prefix's creation, once
@@ -46,9 +46,9 @@ const int settleMs = 20000;   // a change on the screen
 const int exitMs = 20000;
 
 const std::vector<Demo> demos = programsOf();
-const Demo& halvex = plomat::program("halvex");
-const Demo& tremlin = plomat::program("tremlin");
-const Demo& pivmar = plomat::program("pivmar");
+const Demo& halvex = plomat::expectedProgram("halvex");
+const Demo& tremlin = plomat::expectedProgram("tremlin");
+const Demo& pivmar = plomat::expectedProgram("pivmar");
 
 bool isLighting(const Demo& demo)
 {

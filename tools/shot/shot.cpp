@@ -350,12 +350,16 @@ private:
     std::unique_ptr<kit::Process> program_;
     kit::Rect frame_;
 
-    // Frame 1 is on the screen, so the window is there.
+    // Frame 1 is on the screen, so the window is there: the program's main
+    // window is the one top-level window shown on this server of its own.
     void findWindow()
     {
-        const ::Window window = server_.findWindow(command_.program->title);
+        ::Window window = 0;
+        for (::Window topLevel : server_.children(server_.root()))
+            if (server_.viewable(topLevel))
+                window = topLevel;
         if (!window)
-            throw Failure(std::string("no window titled \"") + command_.program->title + "\"");
+            throw Failure("the program shows no window");
         frame_ = server_.geometry(window);
     }
 
