@@ -123,7 +123,9 @@ std::string skipReason(const std::string& output)
 {
     std::istringstream lines(output);
     std::string line;
-    while (std::getline(lines, line) && !line.ends_with(skippedMark)) { }
+    bool marked = false;
+    while (!marked && std::getline(lines, line))
+        marked = line.ends_with(skippedMark);
     std::string reason;
     while (std::getline(lines, line)) {
         line = trimmed(line);
