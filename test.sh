@@ -5,56 +5,16 @@
 # The end-to-end tests start private Xvfb servers of their own; no display is needed.
 # Installs the Debian packages that the build and the tests need when they are missing.
 # Ends with one line for both runs: "N passed, N failed", and ", N skipped" with
-# the reasons when tests were skipped. The status is 0 only when none failed.
+# the reasons when tests were skipped (tests/summary). The status is 0 only
+# when none failed.
 # PLOMAT_JOBS sets how many jobs build and test at once (default: one a core).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$top/scripts/packages.sh"
 
 installPackages $buildPackages $packagingPackages $packageTestPackages \
-    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev webp libwebp-dev pngquant
-
-# Sums up ctest's JUnit reports: "N passed, N failed[, N skipped (reasons)]".
-# A skipped GoogleTest case prints "...: Skipped" and then its reason.
-summarise() {
-    awk '
-        function attribute(name,   pattern) {
-            pattern = name "=\"[0-9]+\""
-            if (match($0, pattern)) return substr($0, RSTART + length(name) + 2, RLENGTH - length(name) - 3) + 0
-            return -1
-        }
-        /^<testsuite/ { inSuite = 1 }
-        inSuite && attribute("tests") >= 0 { tests += attribute("tests") }
-        inSuite && attribute("failures") >= 0 { failures += attribute("failures") }
-        inSuite && attribute("skipped") >= 0 { skipped += attribute("skipped") }
-        inSuite && attribute("disabled") >= 0 { disabled += attribute("disabled") }
-        inSuite && />$/ { inSuite = 0 }
-        /<skipped/ { wantReason = 1; next }
-        wantReason && /: Skipped$/ { readReason = 1; next }
-        readReason {
-            reason = $0
-            gsub(/&quot;/, "\"", reason); gsub(/&apos;/, "\047", reason)
-            gsub(/&lt;/, "<", reason); gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason)
-            if (!(reason in count)) order[++reasons] = reason
-            count[reason]++
-            wantReason = 0; readReason = 0
-        }
-        END {
-            notRun = skipped + disabled
-            line = (tests - failures - notRun) " passed, " failures " failed"
-            if (notRun > 0) {
-                line = line ", " notRun " skipped"
-                named = 0
-                for (i = 1; i <= reasons; i++) {
-                    line = line (i == 1 ? " (" : "; ") count[order[i]] " " order[i]
-                    named += count[order[i]]
-                }
-                if (notRun > named) line = line (reasons ? "; " : " (") (notRun - named) " without a reason"
-                line = line ")"
-            }
-            print line
-        }' "$@"
-}
+    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev webp libwebp-dev pngquant \
+    libtinyxml2-dev
 
 jobs=${PLOMAT_JOBS:-$(nproc)}
 reports="$top/build/reports"
@@ -74,8 +34,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$sanitized" -j "$jobs" -L behaviour --output-on-failure \
     --output-junit "$reports/sanitize.xml" || status=1
 
+# tests/summary/testSummary: ctest's JUnit reports summed up in one line.
 echo
 echo "Both runs together:"
 shopt -s nullglob
-summarise /dev/null "$reports"/*.xml
+"$plain/tests/summary/testSummary" "$reports"/*.xml || status=1
 exit "$status"

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -90,7 +91,178 @@ bool readInto(int fd, std::string& text)
     }
 }
 
-// In the child, after fork: only async-signal-safe calls from here on.
+// A descriptor of ours, closed when it goes out of scope.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) { }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) { }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(errnoText(what));
+}
+
+void setNonBlocking(const Descriptor& fd)
+{
+    fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
+}
+
+Descriptor duplicate(const Descriptor& fd)
+{
+    return Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+}
+
+struct Pipe {
+    Descriptor readEnd, writeEnd;
+};
+
+Pipe makePipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) < 0)
+        fail("pipe");
+    return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+// ------------------------------------------------ what the child runs
+
+// The file to execute for argv[0]. A bare name is found as a shell finds it,
+// never in the folder the program starts in; the program still sees the
+// name as its argv[0].
+std::string programToStart(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const std::string found = findOnPath(name);
+    if (found.empty())
+        throw std::runtime_error("cannot start " + name + ": not found on PATH");
+    return std::filesystem::absolute(found).string();  // PATH may hold "."
+}
+
+// The program, its arguments and its environment, made before fork, since
+// the child may make only async-signal-safe calls.
+struct Exec {
+    explicit Exec(const Command& command)
+        : program(programToStart(command.argv[0])), arguments(command.argv),
+          environment(environmentOf(command)), argv(pointersTo(arguments)),
+          envp(pointersTo(environment))
+    {
+    }
+    Exec(const Exec&) = delete;  // argv and envp point into the strings
+
+    std::string program;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+// ------------------------------------------------ where its output goes
+
+// The child's standard output and error, and the ends the parent reads.
+struct Streams {
+    Descriptor childOut, childErr;
+    Descriptor out;  // the pty, or standard output's pipe; none with a file
+    Descriptor err;  // standard error's pipe
+};
+
+// Both on a pseudo-terminal that passes the bytes as written: no "\n" to
+// "\r\n", no echo.
+Streams ptyStreams()
+{
+    Streams streams;
+    streams.out = Descriptor(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    const int master = streams.out.get();
+    if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+        fail("cannot open a pseudo-terminal");
+    const char* slaveName = ptsname(master);
+    streams.childOut = Descriptor(slaveName ? open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1);
+    if (streams.childOut.get() < 0)
+        fail("cannot open the pseudo-terminal's slave");
+    termios modes;
+    if (tcgetattr(streams.childOut.get(), &modes) == 0) {
+        modes.c_oflag &= ~tcflag_t(OPOST);
+        modes.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(streams.childOut.get(), TCSANOW, &modes);
+    }
+    setNonBlocking(streams.out);
+    streams.childErr = duplicate(streams.childOut);
+    return streams;
+}
+
+// Both into one file, created or emptied.
+Streams fileStreams(const std::string& path)
+{
+    Streams streams;
+    streams.childOut =
+        Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (streams.childOut.get() < 0)
+        fail("cannot open " + path);
+    streams.childErr = duplicate(streams.childOut);
+    return streams;
+}
+
+// Each on a pipe of its own.
+Streams pipeStreams()
+{
+    Pipe outPipe = makePipe();
+    Pipe errPipe = makePipe();
+    Streams streams;
+    streams.out = std::move(outPipe.readEnd);
+    streams.err = std::move(errPipe.readEnd);
+    streams.childOut = std::move(outPipe.writeEnd);
+    streams.childErr = std::move(errPipe.writeEnd);
+    setNonBlocking(streams.out);
+    setNonBlocking(streams.err);
+    return streams;
+}
+
+Streams openStreams(const Command& command)
+{
+    switch (command.output) {
+    case Output::pty:
+        return ptyStreams();
+    case Output::file:
+        return fileStreams(command.outputFile);
+    case Output::split:
+        return pipeStreams();
+    }
+    throw std::invalid_argument("no such kind of output");
+}
+
+// ------------------------------------------------ the child's side
+
+// The child reports a failed chdir or exec on the start pipe; exec closes
+// the pipe, which tells the parent the program runs.
+enum StartStep : int { enteringFolder = 1, executing = 2 };
+struct StartFailure {
+    int step;   // a StartStep
+    int error;  // its errno
+};
+
 // Closes every descriptor from 3 on except those in keep (sorted).
 void closeAllBut(const std::vector<int>& keep)
 {
@@ -103,6 +275,56 @@ void closeAllBut(const std::vector<int>& keep)
         }
     }
     close_range(from, ~0u, 0);
+}
+
+// Makes the child what process.h promises: sent the command's death signal
+// when the caller dies, a process group of its own, no core file, /dev/null
+// for input, its output on streams, and no descriptor open beyond those but
+// the ones in keep (the inherited ones and the start pipe). In the child,
+// after fork: only async-signal-safe calls from here on.
+void setUpChild(const Command& command, pid_t parent, int input, const Streams& streams,
+                const std::vector<int>& keep)
+{
+    prctl(PR_SET_PDEATHSIG, command.deathSignal);
+    if (getppid() != parent)
+        _exit(127);  // the caller died before the signal was set
+    setsid();        // its own process group, stopped as a whole
+    rlimit noCore {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // a crash under test leaves no core file
+    dup2(input, 0);
+    dup2(streams.childOut.get(), 1);
+    dup2(streams.childErr.get(), 2);
+    closeAllBut(keep);
+    for (int fd : command.inherited)
+        fcntl(fd, F_SETFD, 0);
+}
+
+// Enters the command's folder and runs the program; returns only to say on
+// report why it could not, and then the child ends.
+[[noreturn]] void execOrReport(const Command& command, const Exec& exec, int report)
+{
+    StartFailure failure = {enteringFolder, 0};
+    if (command.folder.empty() || chdir(command.folder.c_str()) == 0) {
+        execve(exec.program.c_str(), exec.argv.data(), exec.envp.data());
+        failure.step = executing;
+    }
+    failure.error = errno;
+    ssize_t ignored = write(report, &failure, sizeof failure);
+    (void)ignored;
+    _exit(127);
+}
+
+// ------------------------------------------------ the parent's side
+
+// Waits for the child's word on the start pipe: true, with its failure, when
+// it could not start the program; false once exec closed the pipe.
+bool startFailed(const Descriptor& report, StartFailure& failure)
+{
+    ssize_t n;
+    do
+        n = read(report.get(), &failure, sizeof failure);
+    while (n < 0 && errno == EINTR);
+    return n == ssize_t(sizeof failure);
 }
 
 }  // namespace
@@ -143,144 +365,40 @@ Process::Process(const Command& command) : command_(command)
 {
     if (command_.argv.empty())
         throw std::invalid_argument("a command needs a program");
-
-    // Everything the child needs is prepared before fork.
-    std::vector<std::string> environment = environmentOf(command_);
-    std::vector<char*> envp = pointersTo(environment);
-    std::vector<std::string> arguments = command_.argv;
-    std::vector<char*> argv = pointersTo(arguments);
-    const std::string& path = command_.argv[0];
-
-    auto fail = [this](const std::string& message) {
-        closeStreams();
-        throw std::runtime_error(message);
-    };
-
-    // A bare name is found as a shell finds it, never in the folder it
-    // starts in; the program still sees the name as its argv[0].
-    std::string program = path;
-    if (path.find('/') == std::string::npos) {
-        program = findOnPath(path);
-        if (program.empty())
-            fail("cannot start " + path + ": not found on PATH");
-        program = std::filesystem::absolute(program).string();  // PATH may hold "."
-    }
-
-    int childOut = -1, childErr = -1;
-    switch (command_.output) {
-    case Output::pty: {
-        out_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (out_ < 0 || grantpt(out_) < 0 || unlockpt(out_) < 0)
-            fail(errnoText("cannot open a pseudo-terminal"));
-        const char* slaveName = ptsname(out_);
-        childOut = slaveName ? open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-        if (childOut < 0)
-            fail(errnoText("cannot open the pseudo-terminal's slave"));
-        // The terminal passes the bytes as written: no "\n" to "\r\n", no echo.
-        termios modes;
-        if (tcgetattr(childOut, &modes) == 0) {
-            modes.c_oflag &= ~tcflag_t(OPOST);
-            modes.c_lflag &= ~tcflag_t(ECHO);
-            tcsetattr(childOut, TCSANOW, &modes);
-        }
-        fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
-        childErr = dup(childOut);
-        break;
-    }
-    case Output::file:
-        childOut =
-            open(command_.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (childOut < 0)
-            fail(errnoText("cannot open " + command_.outputFile));
-        childErr = dup(childOut);
-        break;
-    case Output::split: {
-        int outPipe[2], errPipe[2];
-        if (pipe2(outPipe, O_CLOEXEC) < 0)
-            fail(errnoText("pipe"));
-        if (pipe2(errPipe, O_CLOEXEC) < 0) {
-            close(outPipe[0]);
-            close(outPipe[1]);
-            fail(errnoText("pipe"));
-        }
-        out_ = outPipe[0];
-        err_ = errPipe[0];
-        childOut = outPipe[1];
-        childErr = errPipe[1];
-        fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
-        fcntl(err_, F_SETFL, fcntl(err_, F_GETFL) | O_NONBLOCK);
-        break;
-    }
-    }
-    auto closeChildEnds = [&] {
-        close(childOut);
-        if (childErr >= 0)
-            close(childErr);
-    };
-
-    // The child reports a failed chdir or exec through this pipe; exec
-    // closes it, which tells the parent the program runs.
-    int startPipe[2];
-    if (pipe2(startPipe, O_CLOEXEC) < 0) {
-        closeChildEnds();
-        fail(errnoText("pipe"));
-    }
-    int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const Exec exec(command_);
+    Streams streams = openStreams(command_);
+    Pipe start = makePipe();
+    Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     std::vector<int> keep = command_.inherited;
-    keep.push_back(startPipe[1]);
+    keep.push_back(start.writeEnd.get());
     std::sort(keep.begin(), keep.end());
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) {
-        closeChildEnds();
-        close(null);
-        close(startPipe[0]);
-        close(startPipe[1]);
-        fail(errnoText("fork"));
-    }
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        fail("fork");
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, command_.deathSignal);
-        if (getppid() != parent)
-            _exit(127);  // the caller died before the signal was set
-        setsid();        // its own process group, stopped as a whole
-        rlimit noCore {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);  // a crash under test leaves no core file
-        dup2(null, 0);
-        dup2(childOut, 1);
-        dup2(childErr, 2);
-        closeAllBut(keep);
-        for (int fd : command_.inherited)
-            fcntl(fd, F_SETFD, 0);
-        int failure[2] = {0, 0};
-        if (!command_.folder.empty() && chdir(command_.folder.c_str()) < 0) {
-            failure[0] = 1;
-        } else {
-            execve(program.c_str(), argv.data(), envp.data());
-            failure[0] = 2;
-        }
-        failure[1] = errno;
-        ssize_t ignored = write(startPipe[1], failure, sizeof failure);
-        (void)ignored;
-        _exit(127);
+        setUpChild(command_, parent, input.get(), streams, keep);
+        execOrReport(command_, exec, start.writeEnd.get());
+    }
+
+    // The child holds its own copies; with ours closed, the start pipe ends
+    // when exec closes the child's.
+    streams.childOut.reset();
+    streams.childErr.reset();
+    input.reset();
+    start.writeEnd.reset();
+    StartFailure failure;
+    if (startFailed(start.readEnd, failure)) {
+        int status;
+        waitpid(pid, &status, 0);
+        errno = failure.error;
+        fail(failure.step == enteringFolder ? "cannot enter " + command_.folder
+                                            : "cannot start " + command_.argv[0]);
     }
     pid_ = pid;
-    closeChildEnds();
-    close(null);
-    close(startPipe[1]);
-    int failure[2] = {0, 0};
-    ssize_t n;
-    do
-        n = read(startPipe[0], failure, sizeof failure);
-    while (n < 0 && errno == EINTR);
-    close(startPipe[0]);
-    if (n == ssize_t(sizeof failure)) {
-        int status;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        errno = failure[1];
-        fail(errnoText(failure[0] == 1 ? "cannot enter " + command_.folder
-                                       : "cannot start " + path));
-    }
+    out_ = streams.out.release();
+    err_ = streams.err.release();
 }
 
 Process::~Process()

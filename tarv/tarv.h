@@ -12,6 +12,19 @@
  * it against the right (bottom) edge; a parent too small for a slider leaves
  * it one pixel. Call tarvReshape from the parent's reshape callback so the
  * sliders follow the parent's size.
+ *
+ * The update callback gets the knob's fraction, from 0 to 1. It is called
+ * once for every button press in the slider (with the fraction unchanged
+ * when the press grabs the knob), once for every paging step while a press
+ * in the groove is held, and once for every pointer motion while the knob is
+ * held, moved or not; never at creation, on a release, on hovering or by
+ * tarvReshape. GLUT's current window while it runs:
+ *   on a press and on every paging step  the slider's own sub-window;
+ *   during a drag                        the parent.
+ * So a glutPostRedisplay() in the callback redraws the parent at once only
+ * during a drag; on a press or a paging step it redraws the slider, and
+ * the parent shows the new value at its own next redisplay (a timer that
+ * redraws the parent on every tick, as the demos have, makes that soon).
  */
 #ifndef TARV_H
 #define TARV_H
@@ -40,15 +53,24 @@ typedef struct _TARVslider {
                                    never changes) */
 } TARVslider;
 
-/* Creates a horizontal slider in parent; returns its sub-window. */
+/*
+ * Creates a horizontal slider in parent at x, y, width x height; returns its
+ * sub-window. percent places the knob: a fraction of its travel from 0 to 1,
+ * a value beyond either end taken as that end (and NaN as 0). update must
+ * not be null. Leaves the parent current when the size along the track
+ * (width here, height for a vertical slider) is negative, since that size is
+ * measured on the parent; otherwise the new sub-window.
+ */
 int tarvHorizontalSlider(int parent, int x, int y, int width, int height, float percent,
                          void (*update)(float value));
 
-/* Creates a vertical slider in parent; returns its sub-window. */
+/* The same for a vertical slider, whose fraction 0 is at the bottom. */
 int tarvVerticalSlider(int parent, int x, int y, int width, int height, float percent,
                        void (*update)(float value));
 
-/* Lays every slider out for a new parent size. */
+/* Lays every slider out for a new parent size, the width and height given
+ * to the parent's reshape callback. Leaves the sub-window of the first
+ * slider created current (when there is one). */
 void tarvReshape(int width, int height);
 
 #endif

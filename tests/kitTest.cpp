@@ -150,20 +150,67 @@ TEST(ProcessStart, FindsABareNameOnThePath)
     setenv("PATH", saved.c_str(), 1);
 }
 
-TEST(ProcessStart, FailuresThrow)
+int openDescriptors()
 {
-    kit::Command missing;
-    missing.argv = {"/nonexistent/program"};
-    EXPECT_THROW(kit::Process {missing}, std::runtime_error);
-    missing.argv = {"kitTestNoSuchProgram"};
-    EXPECT_THROW(kit::Process {missing}, std::runtime_error);
-    kit::Command noFolder = shellCommand("true");
-    noFolder.folder = "/nonexistent/folder";
-    EXPECT_THROW(kit::Process {noFolder}, std::runtime_error);
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+struct StartFailure {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string folder;
+    std::string message;
+};
+
+const StartFailure startFailures[] = {
+    {"no such program",
+     {"/nonexistent/program"},
+     "",
+     "cannot start /nonexistent/program: No such file or directory"},
+    {"a bare name not on PATH",
+     {"kitTestNoSuchProgram"},
+     "",
+     "cannot start kitTestNoSuchProgram: not found on PATH"},
+    {"no such folder",
+     {shell, "-c", "true"},
+     "/nonexistent/folder",
+     "cannot enter /nonexistent/folder: No such file or directory"},
+};
+
+// Each failure throws, saying what went wrong, with every kind of output,
+// and leaves no descriptor of its own open.
+TEST(ProcessStart, FailuresThrowAndLeaveNothingOpen)
+{
+    kit::TempFolder folder("kitTest");
+    const int before = openDescriptors();
+    for (const StartFailure& c : startFailures) {
+        for (kit::Output output : {kit::Output::pty, kit::Output::file, kit::Output::split}) {
+            SCOPED_TRACE(std::string(c.name) + ", output " + std::to_string(int(output)));
+            kit::Command command;
+            command.argv = c.argv;
+            command.folder = c.folder;
+            command.output = output;
+            command.outputFile = folder / "output";
+            try {
+                kit::Process process(command);
+                ADD_FAILURE() << "started";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(error.what(), c.message);
+            }
+            EXPECT_EQ(openDescriptors(), before);
+        }
+    }
+
     kit::Command noFile = shellCommand("true", kit::Output::file);
     noFile.outputFile = "/nonexistent/folder/output";
     EXPECT_THROW(kit::Process {noFile}, std::runtime_error);
     EXPECT_THROW(kit::Process {kit::Command {}}, std::invalid_argument);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 // The descriptors it is given stay open in it; every other one is closed,

@@ -39,8 +39,8 @@ int windowWidth = 0;
 int windowHeight = 0;
 double angle1 = 0.0;
 double angle2 = 0.0;
-double amp = demo.initialAmp;
-double wl = 1.0; /* read by the radial wave of pivmar only */
+double amp = 0.0; /* main starts it at demo.initialAmp */
+double wl = 1.0;  /* read by the radial wave of pivmar only */
 int textureOn = 1;
 int runAnimation = 1;
 double deltaTime = 0.1;
@@ -146,6 +146,7 @@ void slider2(float value)
 int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, outputBuffering, BUFSIZ); /* each line shows at once, on a pipe too */
+    amp = demo.initialAmp;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(1000, 600);

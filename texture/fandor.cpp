@@ -20,7 +20,7 @@ static void drawSurface()
     drawStrip(circularWave);
 }
 
-constinit const TextureDemo demo = {
+const TextureDemo demo = {
     .banner = "\nTamsel Plomat 7 Baby Demo:",
     .textureMode = GL_DECAL,
     .drawSurface = drawSurface,

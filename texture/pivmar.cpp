@@ -9,7 +9,7 @@
  */
 #include "texture.h"
 
-constinit const TextureDemo demo = {
+const TextureDemo demo = {
     .banner = "\nTamsel Plomat 7 Demo:",
     .textureMode = GL_MODULATE,
     .drawSurface = drawGrid,

@@ -22,12 +22,11 @@ const int imageWidth = 1024;
 const int imageHeight = 512;
 const char* const imageFileName = "earth.raw";
 
-/* What one program does differently from the other two. Each program
- * defines `demo` constinit, so it is ready before any other global of the
- * program is initialised from it (amp from initialAmp). */
+/* What one program does differently from the other two; each program's own
+ * file defines `demo`. */
 struct TextureDemo {
     const char* banner;      /* first line of the help text */
-    GLfloat textureMode;     /* texture environment mode: GL_MODULATE or GL_DECAL */
+    GLenum textureMode;      /* texture environment mode: GL_MODULATE or GL_DECAL */
     void (*drawSurface)();   /* the surface, drawn inside the frame of display */
     double initialAmp;       /* wave amplitude at start */
     double ampStep;          /* change of the amplitude per 'a' or 'A' */
@@ -36,7 +35,7 @@ struct TextureDemo {
     bool reportsReshape;     /* prints a line on every reshape */
     bool redisplaysAfterKey; /* redraws after every key, not at the next tick */
 };
-extern constinit const TextureDemo demo;
+extern const TextureDemo demo;
 
 /* Scene parameters (app.cpp). */
 extern int window;

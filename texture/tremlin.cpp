@@ -17,7 +17,7 @@ static void drawSurface()
     drawStrip(planeWave);
 }
 
-constinit const TextureDemo demo = {
+const TextureDemo demo = {
     .banner = "\nTamsel Plomat 7 baby demo:",
     .textureMode = GL_MODULATE,
     .drawSurface = drawSurface,

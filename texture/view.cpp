@@ -14,7 +14,7 @@ static void beginFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (textureOn) {
         glEnable(GL_TEXTURE_2D);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, demo.textureMode);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, demo.textureMode);
         glBindTexture(GL_TEXTURE_2D, texName);
     } else {
         glPolygonMode(GL_FRONT, GL_LINE);

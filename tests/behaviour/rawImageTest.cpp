@@ -111,7 +111,7 @@ TEST_F(RawImageDeathTest, LooksOnlyInTheCurrentDirectory)
 TEST_F(RawImageDeathTest, TreatsAFileItMayNotReadAsMissing)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads a file of mode 000";
+        GTEST_SKIP() << "run as root, which reads a file of mode 000 anyway";
     writeFile("earth.raw", 300);
     ASSERT_EQ(chmod("earth.raw", 0), 0);
     expectMissingPictureEnds(readRawImage);

@@ -122,8 +122,8 @@ struct TexturedProgram {
     const std::vector<RepeatCase>& repeats;
     bool redisplaysAfterKey;  // else the next tick redraws
     bool reportsReshape;
-    bool wrapsTime;  // t starts again from 0 past about 2 pi
-    double textureMode;
+    bool wrapsTime;      // t starts again from 0 past about 2 pi
+    GLenum textureMode;  // GL_TEXTURE_ENV_MODE while textured
 };
 
 const TexturedProgram texturedPrograms[] = {
@@ -519,7 +519,7 @@ TEST_F(Frame, SetsUpTheViewAndRestoresTheState)
     startShown(900, 450);
     angle1 = 30.0;
     angle2 = 45.0;
-    const double mode = expected().textureMode;
+    const GLenum mode = expected().textureMode;
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);
         textureOn = c.textureOn;
@@ -529,7 +529,7 @@ TEST_F(Frame, SetsUpTheViewAndRestoresTheState)
             {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}};
         if (c.textureOn) {
             opening.push_back({"glEnable", {glTexture2d}});
-            opening.push_back({"glTexEnvf", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode}});
+            opening.push_back({"glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, double(mode)}});
             opening.push_back({"glBindTexture", {glTexture2d, double(texName)}});
         } else {
             opening.push_back({"glPolygonMode", {GL_FRONT, GL_LINE}});

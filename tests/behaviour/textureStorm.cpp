@@ -16,7 +16,7 @@ double sentFraction(int slider)
 // The texture and the textured surface.
 const char* const sceneCalls[] = {
     "glPixelStorei", "glGenTextures", "glBindTexture", "glTexParameteri",
-    "glTexImage2D",  "glTexEnvf",     "glTexCoord2f",
+    "glTexImage2D",  "glTexEnvi",     "glTexCoord2f",
 };
 
 }  // namespace
