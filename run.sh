@@ -7,13 +7,14 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$top/scripts/packages.sh"
 
-# ./run.sh PROGRAM --screenshot FILE.png [--frames N] [--keys KEYS]
+# ./run.sh PROGRAM --screenshot FILE.png [--frame N] [--keys KEYS]
 # ./run.sh PROGRAM --record FILE.webp --seconds S [--keys KEYS]
-# save a picture or an animation of the whole window instead of opening it
-# (scripts/shot.sh).
+# save a picture or an animation of the whole window instead of opening it:
+# they are scripts/shot.sh PROGRAM --picture FILE.png ... and
+# scripts/shot.sh PROGRAM --record FILE.webp ..., which take more options.
 case "${2:-}" in
-    --screenshot) exec "$top/scripts/shot.sh" "$1" "${@:3}" ;;
-    --record) exec "$top/scripts/shot.sh" "$1" "${@:2}" ;;
+    --screenshot) exec "$top/scripts/shot.sh" "$1" --picture "${@:3}" ;;
+    --record) exec "$top/scripts/shot.sh" "$@" ;;
 esac
 
 installPackages $buildPackages

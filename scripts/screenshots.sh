@@ -19,7 +19,7 @@
 # It builds in build/run, or with PLOMAT_BUILD_DIR set takes what is built
 # there, as shot.sh does.
 #
-# Needs (Debian): what shot.sh needs, webp and pngquant.
+# Needs (Debian): what shot.sh needs, and pngquant.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$top/scripts/packages.sh"
@@ -36,23 +36,23 @@ case "${1:-}" in
     *) echo "usage: $0 [--stills DIR]" >&2; exit 2 ;;
 esac
 
-installPackages xvfb webp pngquant
+installPackages xvfb pngquant
 if [ -n "${PLOMAT_BUILD_DIR:-}" ]; then
     build=$PLOMAT_BUILD_DIR   # built already, as for shot.sh
 else
     # shellcheck disable=SC2086  # a list of names
-    installPackages $buildPackages libstb-dev libx11-dev libxtst-dev
+    installPackages $buildPackages libstb-dev libx11-dev libxtst-dev libwebp-dev
     configureRunBuild
     # shellcheck disable=SC2086  # a list of names
     cmake --build "$build" -j "$(nproc)" --target $plomatPrograms frameHook shot
 fi
 mkdir -p "$out"
 
-# still NAME PROGRAM [shot.sh options...]: frame 50, one second in.
+# still NAME PROGRAM [shot options...]: frame 50, one second in.
 still() {
     local name=$1 program=$2
     shift 2
-    PLOMAT_BUILD_DIR="$build" "$top/scripts/shot.sh" "$program" "$out/$name.png" --frames 50 "$@"
+    PLOMAT_BUILD_DIR="$build" "$top/scripts/shot.sh" "$program" --picture "$out/$name.png" --frame 50 "$@"
     local status=0
     pngquant --force --skip-if-larger --speed 1 --output "$out/$name.png" -- "$out/$name.png" || status=$?
     # 98: quantised, it would have been larger, so the original stays.
@@ -62,12 +62,13 @@ still() {
     fi
 }
 
-# animation NAME PROGRAM FRAMES [shot.sh options...]: a few seconds that
+# animation NAME PROGRAM FRAMES [shot options...]: a few seconds that
 # loop. 200 frames are two of halvex's and corvik's wave periods (t grows by
 # 0.02 a frame, the period is 2); 189 are three of tremlin's and fandor's
 # cycles (t grows by 0.1 and starts again from 0 after 6.2). The textured
-# demos' animations are half size: their moving picture costs four times the
-# bytes of the lit mesh, and at full size they would not stay under 1.5 MB.
+# demos' animations are half size: their window is larger and the moving
+# photograph costs three times the bytes of the lit mesh, so that four
+# seconds at full size are about 4 MB, at half size 1.3 MB.
 animation() {
     local name=$1 program=$2 frames=$3
     shift 3

@@ -14,19 +14,22 @@ plomat_e2e_test(frameHookE2e e2e/frameHookE2e.cpp)
 target_compile_definitions(frameHookE2e PRIVATE FRAME_PROGRAM_PATH="$<TARGET_FILE:frameProgram>")
 add_dependencies(frameHookE2e frameHook frameProgram)
 
-# The screenshot command, its animations and the gallery it remakes.
-plomat_e2e_test(shotE2e e2e/shotE2e.cpp)
-add_dependencies(shotE2e frameHook shot)
-# Reading back a recorded animation needs libwebp's demuxer (Debian: libwebp-dev).
-find_package(PkgConfig)
-if(PkgConfig_FOUND)
-  pkg_check_modules(WEBP_DEMUX IMPORTED_TARGET libwebpdemux)
-endif()
-if(WEBP_DEMUX_FOUND)
-  target_link_libraries(shotE2e PRIVATE PkgConfig::WEBP_DEMUX)
-  target_compile_definitions(shotE2e PRIVATE HAVE_WEBP_DEMUX)
-else()
-  message(WARNING "libwebpdemux was not found: the test of recorded animations is skipped (Debian: libwebp-dev)")
+# The screenshot command, its animations and the gallery it remakes; the
+# tool says at configuring what it lacks when it is not built.
+if(TARGET shot)
+  plomat_e2e_test(shotE2e e2e/shotE2e.cpp)
+  add_dependencies(shotE2e frameHook shot)
+  # Reading back a recorded animation needs libwebp's demuxer (Debian: libwebp-dev).
+  find_package(PkgConfig)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(WEBP_DEMUX IMPORTED_TARGET libwebpdemux)
+  endif()
+  if(WEBP_DEMUX_FOUND)
+    target_link_libraries(shotE2e PRIVATE PkgConfig::WEBP_DEMUX)
+    target_compile_definitions(shotE2e PRIVATE HAVE_WEBP_DEMUX)
+  else()
+    message(WARNING "libwebpdemux was not found: the test of recorded animations is skipped (Debian: libwebp-dev)")
+  endif()
 endif()
 
 plomat_e2e_test(installE2e e2e/installE2e.cpp)

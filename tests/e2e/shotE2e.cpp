@@ -1,5 +1,6 @@
 // The screenshot command, run as a user runs it: with no display at all;
-// the animations it records, and the gallery in docs/ that it remakes.
+// the animations it records, held frame by frame against what the window
+// showed, and the gallery in docs/ that it remakes.
 #include "harness.h"
 #include "tarvColours.h"
 
@@ -11,8 +12,11 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,11 +41,10 @@ const std::string shotScript = std::string(plomat::sourceDir) + "/scripts/shot.s
 const std::string screenshotsScript = std::string(plomat::sourceDir) + "/scripts/screenshots.sh";
 const std::string docs = std::string(plomat::sourceDir) + "/docs";
 
-// What the command says when it is not given what it needs.
+// What the command says when it is not given a program.
 std::string usage()
 {
-    return "usage: " + shotScript + " " + plomat::programNames('|') +
-        " FILE.png [--frames N] [--keys KEYS]\n";
+    return "usage: " + shotScript + " PROGRAM --picture FILE.png [--frame N] [OPTIONS]\n";
 }
 
 // The command run to its end with neither a display nor a preloaded
@@ -71,7 +74,7 @@ TEST(Screenshot, picturesADemoWithNoDisplay)
 {
     TempFolder dir("shotE2e");
     std::string picture = dir / "tremlin.png";
-    kit::Finished run = shot({"tremlin", picture, "--frames", "20"});
+    kit::Finished run = shot({"tremlin", "--picture", picture, "--frame", "20"});
 
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Wrote " + picture + " (tremlin, frame 20)\n"), std::string::npos)
@@ -89,7 +92,7 @@ TEST(Screenshot, typesTheKeysFirst)
 {
     TempFolder dir("shotE2e");
     std::string picture = dir / "tremlin.png";
-    kit::Finished run = shot({"tremlin", picture, "--frames", "40", "--keys", "t"});
+    kit::Finished run = shot({"tremlin", "--picture", picture, "--frame", "40", "--keys", "t"});
 
     ASSERT_EQ(run.status, 0) << run.output;
     Image image = readPng(picture);
@@ -104,7 +107,7 @@ TEST(Screenshot, picturesTheWholeWindowWithTheSliders)
 {
     TempFolder dir("shotE2e");
     std::string picture = dir / "halvex.png";
-    kit::Finished run = shot({"halvex", picture});
+    kit::Finished run = shot({"halvex", "--picture", picture});
 
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Wrote " + picture + " (halvex, frame 50)\n"), std::string::npos)
@@ -143,25 +146,81 @@ TEST(Screenshot, picturesTheWholeWindowWithTheSliders)
 TEST(Screenshot, theSameFrameIsTheSamePicture)
 {
     TempFolder dir("shotE2e");
-    ASSERT_EQ(shot({"halvex", dir / "first.png", "--frames", "30"}).status, 0);
-    ASSERT_EQ(shot({"halvex", dir / "again.png", "--frames", "30"}).status, 0);
-    ASSERT_EQ(shot({"halvex", dir / "next.png", "--frames", "31"}).status, 0);
+    ASSERT_EQ(shot({"halvex", "--picture", dir / "first.png", "--frame", "30"}).status, 0);
+    ASSERT_EQ(shot({"halvex", "--picture", dir / "again.png", "--frame", "30"}).status, 0);
+    ASSERT_EQ(shot({"halvex", "--picture", dir / "next.png", "--frame", "31"}).status, 0);
     const Image first = readPng(dir / "first.png");
     ASSERT_EQ(first.width, plomat::expectedProgram("halvex").width);
     EXPECT_TRUE(first.rgb == readPng(dir / "again.png").rgb);
     EXPECT_FALSE(first.rgb == readPng(dir / "next.png").rgb);
 }
 
-// Two seconds are 100 frames of 20 ms of the whole window, looping; the
-// wave has moved between the first and the last.
-TEST(Screenshot, recordsAnAnimation)
+#ifdef HAVE_WEBP_DEMUX
+// How far a decoded frame is from the frame the window showed, per channel:
+// the mean difference of the pixels, and the worst difference of a square's
+// mean colour. Lossy encoding blurs the finest detail (the light's sphere is
+// a pattern of single pixels), which the squares' means forgive; a square
+// the window never showed (a stale patch, a block of another colour) they do
+// not.
+struct FrameDifference {
+    double pixels = 0;
+    double worstSquare = 0;
+    int squareX = 0, squareY = 0;
+};
+
+const int squareSide = 16;  // the size of libwebp's lossy blocks
+
+FrameDifference difference(const uint8_t* rgba, const Image& shown)
+{
+    FrameDifference result;
+    long total = 0;
+    for (int top = 0; top < shown.height; top += squareSide)
+        for (int left = 0; left < shown.width; left += squareSide) {
+            const int bottom = std::min(top + squareSide, shown.height);
+            const int right = std::min(left + squareSide, shown.width);
+            long sum[3] = {0, 0, 0};
+            for (int y = top; y < bottom; y++)
+                for (int x = left; x < right; x++)
+                    for (int channel = 0; channel < 3; channel++) {
+                        const size_t at = size_t(y) * shown.width + x;
+                        const int apart = rgba[at * 4 + channel] - shown.rgb[at * 3 + channel];
+                        sum[channel] += apart;
+                        total += std::abs(apart);
+                    }
+            const int count = (bottom - top) * (right - left);
+            for (long channelSum : sum) {
+                const double apart = std::abs(double(channelSum)) / count;
+                if (apart > result.worstSquare)
+                    result = {0, apart, left, top};
+            }
+        }
+    result.pixels = double(total) / (double(shown.width) * shown.height * 3);
+    return result;
+}
+
+// Bounds measured on the five animations in docs/ at the default quality:
+// pixels differ by up to 1.8 in a frame's mean, a square's mean by up to 6.5.
+// Sub-frames patched onto the frame before (img2webp's way) went to 3.2 and
+// 11 in the mean and to 25 and 68 in a square.
+const double pixelBound = 2.5;
+const double squareBound = 12;
+#endif
+
+// Two seconds are 100 frames of 20 ms of the whole window, looping, with
+// corvik's light dragged right and back; every frame of the animation, as
+// decoded, is the frame the window showed, within lossy encoding's blur.
+TEST(Screenshot, recordsAnAnimationAsTheWindowShowedIt)
 {
 #ifdef HAVE_WEBP_DEMUX
     TempFolder dir("shotE2e");
-    std::string animation = dir / "halvex.webp";
-    kit::Finished run = shot({"halvex", "--record", animation, "--seconds", "2"});
+    const std::string animation = dir / "corvik.webp";
+    const std::string frames = dir / "frames";
+    fs::create_directory(frames);
+    kit::Finished run =
+        shot({"corvik", "--record", animation, "--seconds", "2", "--drag", "5:50:309,10:560,10",
+              "--drag", "52:100:560,10:60,10", "--keep-frames", frames});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Wrote " + animation + " (halvex, 100 frames of 20 ms)\n"),
+    EXPECT_NE(run.output.find("Wrote " + animation + " (corvik, 100 frames of 20 ms)\n"),
               std::string::npos)
         << run.output;
 
@@ -170,40 +229,56 @@ TEST(Screenshot, recordsAnAnimation)
     WebPAnimDecoderOptions options;
     ASSERT_TRUE(WebPAnimDecoderOptionsInit(&options));
     options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
+        WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
     ASSERT_NE(decoder, nullptr) << "not a WebP animation";
     WebPAnimInfo info;
-    ASSERT_TRUE(WebPAnimDecoderGetInfo(decoder, &info));
-    EXPECT_EQ(info.canvas_width, static_cast<uint32_t>(plomat::expectedProgram("halvex").width));
-    EXPECT_EQ(info.canvas_height, static_cast<uint32_t>(plomat::expectedProgram("halvex").height));
+    ASSERT_TRUE(WebPAnimDecoderGetInfo(decoder.get(), &info));
+    EXPECT_EQ(info.canvas_width, static_cast<uint32_t>(plomat::expectedProgram("corvik").width));
+    EXPECT_EQ(info.canvas_height, static_cast<uint32_t>(plomat::expectedProgram("corvik").height));
     EXPECT_EQ(info.loop_count, 0u) << "it loops for ever";
-    // Identical frames in a row may be joined into one; halvex's never are.
-    EXPECT_GE(info.frame_count, 95u);
-    EXPECT_LE(info.frame_count, 100u);
+    ASSERT_EQ(info.frame_count, 100u) << "every frame on its own";
 
-    const size_t frameBytes = static_cast<size_t>(info.canvas_width) * info.canvas_height * 4;
-    std::vector<uint8_t> firstFrame, lastFrame;
-    int lastTimestamp = 0, frames = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+    // The worst frame of each measure, so that a fault is told once.
+    FrameDifference worstPixels, worstSquare;
+    int worstPixelsFrame = 0, worstSquareFrame = 0;
+    for (int frame = 1; WebPAnimDecoderHasMoreFrames(decoder.get()); frame++) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
         uint8_t* pixels = nullptr;
         int timestamp = 0;
-        if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp))
-            break;
-        if (frames++ == 0)
-            firstFrame.assign(pixels, pixels + frameBytes);
-        lastFrame.assign(pixels, pixels + frameBytes);
-        lastTimestamp = timestamp;
+        ASSERT_TRUE(WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp));
+        ASSERT_EQ(timestamp, frame * 20) << "it ends after " << frame << " x 20 ms";
+        char name[32];
+        snprintf(name, sizeof name, "/frame%06d.png", frame);
+        const Image shown = readPng(frames + name);
+        ASSERT_EQ(shown.width, int(info.canvas_width));
+        ASSERT_EQ(shown.height, int(info.canvas_height));
+        const FrameDifference apart = difference(pixels, shown);
+        if (apart.pixels > worstPixels.pixels) {
+            worstPixels = apart;
+            worstPixelsFrame = frame;
+        }
+        if (apart.worstSquare > worstSquare.worstSquare) {
+            worstSquare = apart;
+            worstSquareFrame = frame;
+        }
     }
-    WebPAnimDecoderDelete(decoder);
-    ASSERT_EQ(frames, static_cast<int>(info.frame_count)) << "a frame could not be decoded";
-    EXPECT_EQ(lastTimestamp, 2000) << "the last frame ends after 100 x 20 ms";
+    EXPECT_LE(worstPixels.pixels, pixelBound) << "in frame " << worstPixelsFrame;
+    EXPECT_LE(worstSquare.worstSquare, squareBound)
+        << "in frame " << worstSquareFrame << ", the square at " << worstSquare.squareX << ","
+        << worstSquare.squareY;
+
+    // The light has moved: the first and the last frame are not alike.
+    const Image first = readPng(frames + "/frame000001.png");
+    const Image last = readPng(frames + "/frame000100.png");
+    ASSERT_EQ(first.width, last.width);
     size_t differing = 0;
-    for (size_t i = 0; i < frameBytes; i += 4)
-        differing += std::abs(firstFrame[i] - lastFrame[i]) +
-                std::abs(firstFrame[i + 1] - lastFrame[i + 1]) +
-                std::abs(firstFrame[i + 2] - lastFrame[i + 2]) >
+    for (size_t i = 0; i < first.rgb.size(); i += 3)
+        differing += std::abs(first.rgb[i] - last.rgb[i]) +
+                std::abs(first.rgb[i + 1] - last.rgb[i + 1]) +
+                std::abs(first.rgb[i + 2] - last.rgb[i + 2]) >
             24;
-    EXPECT_GT(differing, frameBytes / 4 / 100)
+    EXPECT_GT(differing, first.rgb.size() / 3 / 100)
         << "pixels that differ between the first and the last frame";
 #else
     GTEST_SKIP() << "needs libwebp-dev to read the animation";
@@ -280,27 +355,74 @@ TEST_P(ScreenshotBadCommand, isRefused)
 INSTANTIATE_TEST_SUITE_P(
     Screenshot, ScreenshotBadCommand,
     testing::Values(
-        BadCommand {"noPicture", {"halvex"}, 2, "USAGE"},
-        BadCommand {"unknownProgram", {"glxgears", "DIR/x.png"}, 2, "USAGE"},
-        BadCommand {"unknownOption", {"halvex", "DIR/x.png", "--size", "3"}, 2, "USAGE"},
-        BadCommand {"framesMissing", {"halvex", "DIR/x.png", "--frames"}, 2, "USAGE"},
-        BadCommand {"framesZero",
-                    {"halvex", "DIR/x.png", "--frames", "0"},
-                    1,
-                    "shot: --frames takes a whole number from 1, not \"0\"\n"},
+        BadCommand {"noProgram", {}, 2, "USAGE"},
+        BadCommand {"noPicture", {"halvex"}, 2, "shot: either --picture or --record is needed"},
+        BadCommand {
+            "bothOutputs",
+            {"halvex", "--picture", "DIR/x.png", "--record", "DIR/x.webp", "--seconds", "1"},
+            2,
+            "shot: either --picture or --record, not both\n"},
+        BadCommand {"unknownProgram",
+                    {"glxgears", "--picture", "DIR/x.png"},
+                    2,
+                    "shot: no program \"glxgears\" in the catalogue: halvex corvik"},
+        BadCommand {"unknownOption",
+                    {"halvex", "--picture", "DIR/x.png", "--size", "3"},
+                    2,
+                    "shot: unknown option --size\n"},
+        BadCommand {"valueMissing",
+                    {"halvex", "--picture", "DIR/x.png", "--frame"},
+                    2,
+                    "shot: --frame needs a value\n"},
+        BadCommand {"frameZero",
+                    {"halvex", "--picture", "DIR/x.png", "--frame", "0"},
+                    2,
+                    "shot: --frame takes a whole number from 1 to 1000000, not \"0\"\n"},
+        BadCommand {"givenTwice",
+                    {"halvex", "--picture", "DIR/x.png", "--frame", "9", "--frame", "10"},
+                    2,
+                    "shot: --frame is given twice\n"},
         BadCommand {"notPng",
-                    {"halvex", "DIR/x.jpg"},
-                    1,
+                    {"halvex", "--picture", "DIR/x.jpg"},
+                    2,
                     "shot: the picture's name must end in .png: DIR/x.jpg\n"},
+        BadCommand {"notWebp",
+                    {"halvex", "--record", "DIR/x.gif", "--seconds", "1"},
+                    2,
+                    "shot: the animation's name must end in .webp: DIR/x.gif\n"},
         BadCommand {"noFolder",
-                    {"halvex", "/nonexistent/folder/x.png"},
-                    1,
+                    {"halvex", "--picture", "/nonexistent/folder/x.png"},
+                    2,
                     "shot: no such folder: /nonexistent/folder\n"},
+        // One name for each length: --frame for a picture, --frames or
+        // --seconds for an animation.
+        BadCommand {"framesOfAPicture",
+                    {"halvex", "--picture", "DIR/x.png", "--frames", "30"},
+                    2,
+                    "shot: --frames goes with --record (a picture takes --frame)\n"},
+        BadCommand {"frameOfAnAnimation",
+                    {"halvex", "--record", "DIR/x.webp", "--frame", "30"},
+                    2,
+                    "shot: --frame goes with --picture"},
+        BadCommand {"twoLengths",
+                    {"halvex", "--record", "DIR/x.webp", "--frames", "9", "--seconds", "1"},
+                    2,
+                    "shot: --record takes either --frames or --seconds\n"},
+        BadCommand {"noLength",
+                    {"halvex", "--record", "DIR/x.webp"},
+                    2,
+                    "shot: --record takes either --frames or --seconds\n"},
         // Frame 2 comes before any key can be in.
-        BadCommand {"keysTooLate",
-                    {"halvex", "DIR/late.png", "--frames", "2", "--keys", "P"},
-                    1,
-                    "--frames"}),
+        BadCommand {
+            "keysTooLate",
+            {"halvex", "--picture", "DIR/late.png", "--frame", "2", "--keys", "P"},
+            2,
+            "shot: keys typed at frame 1 are in only from frame 3: ask for --frame 3 or later\n"},
+        BadCommand {
+            "dragAfterTheEnd",
+            {"halvex", "--picture", "DIR/x.png", "--frame", "10", "--drag", "5:20:9,9:99,9"},
+            2,
+            "shot: a drag ends after the last frame, 10\n"}),
     [](const testing::TestParamInfo<BadCommand>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,19 @@
 /*
  * shot: pictures and animations of a demo's whole window, sliders included,
- * as the X server shows it. scripts/shot.sh (and so ./run.sh --screenshot and
- * --record) runs it:
+ * as the X server shows it.
  *
- *   shot --program NAME
- *        (--picture FILE.png --frame N | --record FILE.webp --frames N)
- *        [--keys KEYS] [--keys-at FRAME:KEYS]... [--drag FROM:TO:X0,Y0:X1,Y1]...
- *        [--shrink N] [--quality Q]
+ *   shot --program NAME --picture FILE.png [--frame N] [INPUT] [--shrink N]
+ *   shot --program NAME --record FILE.webp (--frames N | --seconds S) [INPUT]
+ *        [--shrink N] [--quality Q] [--keep-frames DIR]
+ *
+ *   INPUT: [--keys KEYS] [--keys-at FRAME:KEYS]... [--drag F0:F1:X0,Y0:X1,Y1]...
+ *
+ * Every option has this one name and is given at most once, except the
+ * input's, which may come again and again. scripts/shot.sh PROGRAM OPTIONS
+ * builds the program, the frame hook and this tool, then runs
+ * "shot --program PROGRAM OPTIONS"; ./run.sh PROGRAM --screenshot FILE.png
+ * is scripts/shot.sh PROGRAM --picture FILE.png, and ./run.sh PROGRAM
+ * --record FILE.webp is scripts/shot.sh PROGRAM --record FILE.webp.
  *
  * NAME is a program of the build's catalogue. The tool starts a private Xvfb
  * (1280x1024x24, on a display it picks itself), runs the program in the data
@@ -29,16 +36,26 @@
  * Keys go to the window under the pointer (no window manager): the pointer
  * is put on the scene, away from the sliders, before they are typed.
  *
- * --picture writes frame N as a PNG. --record writes N frames from frame 3 on
- * (so that keys typed at the start are in all of them), 20 ms each as at the
- * program's own 50 frames a second, looping, as an animated WebP made by
- * img2webp (Debian: webp), lossy at quality Q (default 70). --shrink N makes
- * an animation N times smaller each way, every pixel the mean of N x N on
- * the screen (for the animations on the project's page, which must stay
- * small).
+ * --picture writes frame N (default 50, one second in) as a PNG.
  *
- * Exit status 0 when the file was written; 1 with a message on stderr when
- * not (the program's own output is shown then); 2 for a wrong command line.
+ * --record writes N frames, or S seconds of 50 frames, from frame 3 on (so
+ * that keys typed at the start are in all of them), 20 ms each as at the
+ * program's own 50 frames a second, as an animated WebP that loops. Each
+ * frame is encoded whole, lossy at quality Q (1 to 100, default 70), with
+ * libwebp: a frame that only patched the one before it would carry that
+ * one's losses on, and the patches' edges would show. --keep-frames DIR
+ * also writes every frame of the animation as it was read from the screen
+ * into DIR, as frame000001.png on (the tests hold the decoded animation
+ * against them).
+ *
+ * --shrink N (1 to 16) makes the picture or animation N times smaller each
+ * way, every pixel the mean of N x N on the screen (the textured demos' animations on
+ * the project's page are half size).
+ *
+ * It says "Wrote FILE (...)" when done. Exit status 0 when the file was
+ * written; 1 with a message on stderr when not (the program's own output is
+ * shown then), and no file of that name is left behind; 2 with a message
+ * for a wrong command line.
  */
 #include "kit/files.h"
 #include "kit/pixels.h"
@@ -48,15 +65,20 @@
 #include "plomatCatalogue.h"
 
 #include <stb_image_write.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,9 +87,13 @@ namespace {
 
 const int startMs = 60000;  // the program's first frame
 const int stepMs = 30000;   // from one frame to the next
-const int encodeMs = 600000;
 const int firstRecordedFrame = 3;
-const int frameMs = 20;  // the programs' timer: 50 frames a second
+const int keysInAfter = 2;           // keys typed at frame F are in from F + 2 on
+const int defaultPictureFrame = 50;  // one second in
+const int framesPerSecond = 50;      // the programs' timer
+const int frameMs = 1000 / framesPerSecond;
+const int defaultQuality = 70;  // libwebp's 0 to 100
+const int webpMethod = 4;       // libwebp's 0 (fast) to 6 (small): its default
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -76,6 +102,12 @@ struct Failure : std::runtime_error {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+const char usage[] =
+    "usage: shot --program NAME --picture FILE.png [--frame N] [INPUT] [--shrink N]\n"
+    "       shot --program NAME --record FILE.webp (--frames N | --seconds S) [INPUT]\n"
+    "            [--shrink N] [--quality Q] [--keep-frames DIR]\n"
+    "INPUT: [--keys KEYS] [--keys-at FRAME:KEYS]... [--drag F0:F1:X0,Y0:X1,Y1]...\n";
 
 // --- The command line -------------------------------------------------------
 
@@ -95,19 +127,25 @@ struct Command {
     int frame = 0;
     std::string record;  // ...or an animation
     int frames = 0;
+    int seconds = 0;
+    std::string keepFrames;  // a folder for the animation's frames as read
     std::vector<KeysAt> keys;
     std::vector<Drag> drags;
-    int quality = 70;  // img2webp's -q
+    int quality = defaultQuality;
     int shrink = 1;
+    int last = 0;  // the last frame the program shows
+
+    std::string output() const { return picture.empty() ? record : picture; }
 };
 
-int wholeNumber(const std::string& text, const char* what)
+int wholeNumber(const std::string& text, const std::string& option, int largest = 1000000)
 {
     char* end = nullptr;
     errno = 0;
     long number = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || number < 1 || number > 1000000)
-        throw UsageError(std::string(what) + " takes a whole number from 1, not \"" + text + "\"");
+    if (text.empty() || *end != '\0' || errno != 0 || number < 1 || number > largest)
+        throw UsageError(option + " takes a whole number from 1 to " + std::to_string(largest) +
+                         ", not \"" + text + "\"");
     return int(number);
 }
 
@@ -123,53 +161,129 @@ Drag parseDrag(const std::string& text)
     return drag;
 }
 
+KeysAt parseKeysAt(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        throw UsageError("--keys-at takes FRAME:KEYS, not \"" + text + "\"");
+    return {wholeNumber(text.substr(0, colon), "--keys-at"), text.substr(colon + 1)};
+}
+
+const plomat::CatalogueProgram& catalogueProgram(const std::string& name)
+{
+    try {
+        return plomat::program(name);
+    } catch (const std::invalid_argument&) {
+        throw UsageError("no program \"" + name +
+                         "\" in the catalogue: " + plomat::programNames(' '));
+    }
+}
+
+// The file's folder must be there and its name end in ending.
+void checkOutput(const std::string& path, const std::string& ending, const char* what)
+{
+    if (path.size() <= ending.size() ||
+        path.compare(path.size() - ending.size(), std::string::npos, ending) != 0)
+        throw UsageError(std::string("the ") + what + "'s name must end in " + ending + ": " +
+                         path);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder))
+        throw UsageError("no such folder: " + folder.string());
+}
+
+// What the options say together, once each has been read.
+void checkTogether(Command& command, const std::set<std::string>& given)
+{
+    if (!command.program)
+        throw UsageError("--program is needed");
+    if (command.picture.empty() && command.record.empty())
+        throw UsageError("either --picture or --record is needed");
+    if (!command.picture.empty() && !command.record.empty())
+        throw UsageError("either --picture or --record, not both");
+    auto refuse = [&](const char* option, const char* with) {
+        if (given.count(option))
+            throw UsageError(std::string(option) + " goes with " + with);
+    };
+    if (!command.picture.empty()) {
+        checkOutput(command.picture, ".png", "picture");
+        refuse("--frames", "--record (a picture takes --frame)");
+        refuse("--seconds", "--record");
+        refuse("--quality", "--record");
+        refuse("--keep-frames", "--record");
+        if (!given.count("--frame"))
+            command.frame = defaultPictureFrame;
+        for (const KeysAt& keys : command.keys)
+            if (keys.frame + keysInAfter > command.frame)
+                throw UsageError("keys typed at frame " + std::to_string(keys.frame) +
+                                 " are in only from frame " +
+                                 std::to_string(keys.frame + keysInAfter) + ": ask for --frame " +
+                                 std::to_string(keys.frame + keysInAfter) + " or later");
+    } else {
+        checkOutput(command.record, ".webp", "animation");
+        refuse("--frame", "--picture (an animation takes --frames or --seconds)");
+        if (given.count("--frames") == given.count("--seconds"))
+            throw UsageError("--record takes either --frames or --seconds");
+        if (command.seconds)
+            command.frames = command.seconds * framesPerSecond;
+        if (!command.keepFrames.empty() && !std::filesystem::is_directory(command.keepFrames))
+            throw UsageError("no such folder: " + command.keepFrames);
+    }
+    command.last =
+        command.picture.empty() ? firstRecordedFrame + command.frames - 1 : command.frame;
+    for (const KeysAt& keys : command.keys)
+        if (keys.frame > command.last)
+            throw UsageError("keys at frame " + std::to_string(keys.frame) +
+                             " come after the last frame, " + std::to_string(command.last));
+    for (const Drag& drag : command.drags)
+        if (drag.to > command.last)
+            throw UsageError("a drag ends after the last frame, " + std::to_string(command.last));
+}
+
 Command parse(int argc, char** argv)
 {
     Command command;
+    std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         const std::string option = argv[i];
+        if (option.rfind("--", 0) != 0)
+            throw UsageError("options start with --, not \"" + option + "\"");
         if (i + 1 >= argc)
             throw UsageError(option + " needs a value");
         const std::string value = argv[++i];
-        if (option == "--program") {
-            try {
-                command.program = &plomat::program(value);
-            } catch (const std::invalid_argument&) {
-                throw UsageError("no program " + value + " in the catalogue");
-            }
-        } else if (option == "--picture")
+        // The input's options may come again and again, the others once.
+        static const std::set<std::string> once = {"--program", "--picture", "--frame",
+                                                   "--record",  "--frames",  "--seconds",
+                                                   "--quality", "--shrink",  "--keep-frames"};
+        if (once.count(option) && !given.insert(option).second)
+            throw UsageError(option + " is given twice");
+        if (option == "--program")
+            command.program = &catalogueProgram(value);
+        else if (option == "--picture")
             command.picture = value;
         else if (option == "--frame")
-            command.frame = wholeNumber(value, "--frame");
+            command.frame = wholeNumber(value, option);
         else if (option == "--record")
             command.record = value;
         else if (option == "--frames")
-            command.frames = wholeNumber(value, "--frames");
+            command.frames = wholeNumber(value, option);
+        else if (option == "--seconds")
+            command.seconds = wholeNumber(value, option, 1000000 / framesPerSecond);
+        else if (option == "--keep-frames")
+            command.keepFrames = value;
         else if (option == "--quality")
-            command.quality = wholeNumber(value, "--quality");
+            command.quality = wholeNumber(value, option, 100);
         else if (option == "--shrink")
-            command.shrink = wholeNumber(value, "--shrink");
+            command.shrink = wholeNumber(value, option, 16);
         else if (option == "--keys")
             command.keys.push_back({1, value});
-        else if (option == "--keys-at") {
-            const size_t colon = value.find(':');
-            if (colon == std::string::npos)
-                throw UsageError("--keys-at takes FRAME:KEYS, not \"" + value + "\"");
-            command.keys.push_back(
-                {wholeNumber(value.substr(0, colon), "--keys-at"), value.substr(colon + 1)});
-        } else if (option == "--drag")
+        else if (option == "--keys-at")
+            command.keys.push_back(parseKeysAt(value));
+        else if (option == "--drag")
             command.drags.push_back(parseDrag(value));
         else
             throw UsageError("unknown option " + option);
     }
-    if (!command.program)
-        throw UsageError("--program is needed");
-    if (command.picture.empty() == command.record.empty())
-        throw UsageError("either --picture and --frame or --record and --frames");
-    if (!command.picture.empty() && command.frame == 0)
-        throw UsageError("--picture needs --frame");
-    if (!command.record.empty() && command.frames == 0)
-        throw UsageError("--record needs --frames");
+    checkTogether(command, given);
     return command;
 }
 
@@ -215,37 +329,72 @@ void writePng(const std::string& path, const Picture& picture)
         throw Failure("cannot write " + path);
 }
 
-void writePpm(const std::string& path, const Picture& picture)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        throw Failure("cannot write " + path);
-    fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
-    const bool written =
-        fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
-    if (fclose(file) != 0 || !written)
-        throw Failure("cannot write " + path);
-}
+// An animated WebP that loops, built frame by frame. Every frame is a key
+// frame, encoded whole and on its own: libwebp's smaller sub-frames, patches
+// on the frame before, are chosen by comparing the frames as read, not as
+// decoded, so that one patch's losses stay in the next frames, and small
+// changes below the lossy threshold (a light moving slowly) never reach the
+// picture at all.
+class Animation {
+public:
+    Animation(int width, int height, int quality)
+    {
+        WebPAnimEncoderOptions options;
+        if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config_))
+            throw Failure("libwebp is not the version this was built with");
+        options.anim_params.loop_count = 0;  // for ever
+        options.kmax = 1;                    // every frame a key frame
+        options.kmin = 0;
+        encoder_.reset(WebPAnimEncoderNew(width, height, &options));
+        if (!encoder_)
+            throw Failure("libwebp cannot make an animation of " + std::to_string(width) + "x" +
+                          std::to_string(height));
+        config_.lossless = 0;
+        config_.quality = float(quality);
+        config_.method = webpMethod;
+    }
 
-// img2webp, lossy at the quality given: smooth shading and a photograph
-// need far fewer bytes so than losslessly or in a GIF's 256 colours.
-void encodeAnimation(const std::string& path, const std::vector<std::string>& frames, int quality,
-                     const kit::TempFolder& work)
-{
-    kit::Command command;
-    command.argv = {kit::findOnPath("img2webp"), "-loop", "0", "-lossy", "-q",
-                    std::to_string(quality),     "-m",    "4", "-d",     std::to_string(frameMs)};
-    if (command.argv[0].empty())
-        throw Failure("img2webp is missing (Debian: webp)");
-    command.argv.insert(command.argv.end(), frames.begin(), frames.end());
-    command.argv.push_back("-o");
-    command.argv.push_back(path);
-    command.output = kit::Output::file;
-    command.outputFile = work / "img2webp.log";
-    const kit::Finished finished = kit::run(command, encodeMs);
-    if (finished.status != 0)
-        throw Failure("img2webp failed: " + finished.output);
-}
+    void add(const Picture& frame)
+    {
+        WebPPicture picture;
+        if (!WebPPictureInit(&picture))
+            throw Failure("libwebp is not the version this was built with");
+        picture.width = frame.width;
+        picture.height = frame.height;
+        picture.use_argb = 1;
+        const bool added = WebPPictureImportRGB(&picture, frame.rgb.data(), frame.width * 3) &&
+            WebPAnimEncoderAdd(encoder_.get(), &picture, endMs_, &config_);
+        WebPPictureFree(&picture);
+        if (!added)
+            throw Failure(std::string("libwebp cannot encode a frame: ") +
+                          WebPAnimEncoderGetError(encoder_.get()));
+        endMs_ += frameMs;
+    }
+
+    void write(const std::string& path)
+    {
+        WebPData data;
+        WebPDataInit(&data);
+        // The last frame lasts until endMs_.
+        if (!WebPAnimEncoderAdd(encoder_.get(), nullptr, endMs_, nullptr) ||
+            !WebPAnimEncoderAssemble(encoder_.get(), &data))
+            throw Failure(std::string("libwebp cannot make the animation: ") +
+                          WebPAnimEncoderGetError(encoder_.get()));
+        const bool written =
+            kit::writeFile(path, std::string(reinterpret_cast<const char*>(data.bytes), data.size));
+        WebPDataClear(&data);
+        if (!written)
+            throw Failure("cannot write " + path);
+    }
+
+private:
+    struct Delete {
+        void operator()(WebPAnimEncoder* encoder) const { WebPAnimEncoderDelete(encoder); }
+    };
+    std::unique_ptr<WebPAnimEncoder, Delete> encoder_;
+    WebPConfig config_;
+    int endMs_ = 0;
+};
 
 // --- Stepping the program -----------------------------------------------------------
 
@@ -267,7 +416,6 @@ public:
         program_ = std::make_unique<kit::Process>(start);
     }
 
-    const kit::TempFolder& work() const { return work_; }
     std::string output() { return program_->output(); }
 
     // Waits for the program's stop at frame; throws when it ended instead.
@@ -367,36 +515,27 @@ private:
     void pointAt(int x, int y) { server_.movePointer(frame_.x + x, frame_.y + y); }
 };
 
-int lastFrame(const Command& command)
-{
-    int last = command.picture.empty() ? firstRecordedFrame + command.frames - 1 : command.frame;
-    for (const KeysAt& keys : command.keys)
-        if (keys.frame > last)
-            throw UsageError("keys at frame " + std::to_string(keys.frame) +
-                             " come after the last frame");
-    for (const Drag& drag : command.drags)
-        if (drag.to > last)
-            throw UsageError("a drag ends after the last frame");
-    return last;
-}
-
 void shoot(const Command& command)
 {
-    const int last = lastFrame(command);
     Run run(command);
-    std::vector<std::string> recorded;
+    std::optional<Animation> animation;  // made when its size is known
     try {
-        for (int frame = 1; frame <= last; frame++) {
+        for (int frame = 1; frame <= command.last; frame++) {
             run.waitForFrame(frame, frame == 1 ? startMs : stepMs);
             if (!command.picture.empty() && frame == command.frame)
-                writePng(command.picture, run.capture());
+                writePng(command.picture, shrink(run.capture(), command.shrink));
             if (!command.record.empty() && frame >= firstRecordedFrame) {
-                char name[32];
-                snprintf(name, sizeof name, "frame%06d.ppm", frame);
-                recorded.push_back(run.work() / name);
-                writePpm(recorded.back(), shrink(run.capture(), command.shrink));
+                const Picture picture = shrink(run.capture(), command.shrink);
+                if (!animation)
+                    animation.emplace(picture.width, picture.height, command.quality);
+                animation->add(picture);
+                if (!command.keepFrames.empty()) {
+                    char name[32];
+                    snprintf(name, sizeof name, "/frame%06d.png", frame - firstRecordedFrame + 1);
+                    writePng(command.keepFrames + name, picture);
+                }
             }
-            if (frame < last) {
+            if (frame < command.last) {
                 run.sendInput(frame);
                 run.goOn();
             }
@@ -405,22 +544,46 @@ void shoot(const Command& command)
         throw Failure(std::string(failure.what()) + "\n--- what the program wrote:\n" +
                       run.output());
     }
-    if (!command.record.empty())
-        encodeAnimation(command.record, recorded, command.quality, run.work());
+    if (animation)
+        animation->write(command.record);
+}
+
+// What was written, for the user.
+std::string summary(const Command& command)
+{
+    std::string what = command.program->name;
+    if (!command.picture.empty())
+        what += ", frame " + std::to_string(command.frame);
+    else
+        what +=
+            ", " + std::to_string(command.frames) + " frames of " + std::to_string(frameMs) + " ms";
+    for (const KeysAt& keys : command.keys)
+        if (keys.frame == 1)
+            what += ", keys \"" + keys.keys + "\"";
+    return "Wrote " + command.output() + " (" + what + ")";
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    Command command;
     try {
-        shoot(parse(argc, argv));
+        command = parse(argc, argv);
     } catch (const UsageError& error) {
-        fprintf(stderr, "shot: %s\n", error.what());
+        fprintf(stderr, "shot: %s\n%s", error.what(), usage);
         return 2;
+    }
+    // A failed run leaves no file that might pass for a good one.
+    std::error_code ignored;
+    std::filesystem::remove(command.output(), ignored);
+    try {
+        shoot(command);
     } catch (const std::exception& error) {
+        std::filesystem::remove(command.output(), ignored);
         fprintf(stderr, "shot: %s\n", error.what());
         return 1;
     }
+    printf("%s\n", summary(command).c_str());
     return 0;
 }
