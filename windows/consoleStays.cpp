@@ -8,6 +8,8 @@
 
 #include <stdio.h>
 
+// The linker names them: __wrap_exit stands for exit, and __real_exit is
+// the C library's exit itself.
 extern "C" [[noreturn]] void __real_exit(int status);
 
 // The program's own windows are hidden while the console waits: nobody

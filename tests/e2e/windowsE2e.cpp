@@ -538,26 +538,11 @@ public:
     TerminalProgram(XServer& server, const std::vector<std::string>& argv,
                     const std::string& folder)
     {
-        // Everything the child needs is made before the fork.
-        std::vector<std::string> environment;
         kit::Environment added = kit::displayEnvironment(server.name());
         added.insert(added.end(), WineWorld::wine.begin(), WineWorld::wine.end());
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (std::none_of(added.begin(), added.end(),
-                             [&](const auto& a) { return a.first == name; }))
-                environment.push_back(entry);
-        }
-        for (const auto& [name, value] : added)
-            environment.push_back(name + "=" + value);
-        std::vector<char*> args, envp;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        for (const std::string& entry : environment)
-            envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
+        // Everything the child needs is made before the fork.
+        std::vector<std::string> arguments = argv, environment = environmentWith(added);
+        std::vector<char*> args = pointersTo(arguments), envp = pointersTo(environment);
 
         pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
@@ -632,6 +617,33 @@ public:
 
 private:
     static const int stillRunning = -2;
+
+    // The test's environment, less what `added` replaces, and `added`.
+    static std::vector<std::string> environmentWith(const kit::Environment& added)
+    {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::none_of(added.begin(), added.end(),
+                             [&](const auto& a) { return a.first == name; }))
+                environment.push_back(entry);
+        }
+        for (const auto& [name, value] : added)
+            environment.push_back(name + "=" + value);
+        return environment;
+    }
+
+    // The strings as exec takes them, ended by a null pointer.
+    static std::vector<char*> pointersTo(std::vector<std::string>& strings)
+    {
+        std::vector<char*> pointers;
+        for (std::string& string : strings)
+            pointers.push_back(string.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
     int pid_ = -1;
     int terminal_ = -1;
     int status_ = stillRunning;
