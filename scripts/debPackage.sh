@@ -8,7 +8,7 @@
 # pages and documentation. The version is the one in CMakeLists.txt's
 # project() line. Options go to CMake, for example
 # -DPLOMAT_PACKAGE_MAINTAINER="Lab team <lab@school.example>" for the
-# package's Maintainer field (build/deb keeps it for later runs). Install it with
+# package's Maintainer field (for this run only). Install it with
 #
 #     sudo apt install ./build/package/plomat_*.deb
 #
@@ -27,21 +27,18 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxFlags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 linkFlags=$(dpkg-buildflags --get LDFLAGS)
 
-# Quiet unless it fails, as in run.sh.
+# Quiet unless it fails, as in run.sh. A part of the package left out for a
+# missing tool stops it (PLOMAT_REQUIRE_PACKAGE_PARTS); the developers'
+# tools, which the package does not carry, may be missing. The maintainer is
+# the default unless given this time (build/deb's cache would otherwise keep
+# an earlier run's).
 mkdir -p "$build"
 cmake -S "$top" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$cxxFlags" -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" "$@" \
+    -DCMAKE_INSTALL_PREFIX=/usr -DPLOMAT_REQUIRE_PACKAGE_PARTS=ON \
+    -DCMAKE_CXX_FLAGS="$cxxFlags" -DCMAKE_EXE_LINKER_FLAGS="$linkFlags" \
+    -UPLOMAT_PACKAGE_MAINTAINER "$@" \
     >"$build/configure.log" 2>&1 \
     || { cat "$build/configure.log" >&2; exit 1; }
-# The package must have everything it carries: a part of it left out for a
-# missing tool is an error here. (The developers' tools, the frame hook and the
-# shot tool, are not in the package and may be missing.)
-packagedParts='not found, so (makeraw is not built|the menu icons are not made|the manual pages are not made)'
-if grep -q -E "$packagedParts" "$build/configure.log"; then
-    grep -A1 -E "$packagedParts" "$build/configure.log" >&2
-    exit 1
-fi
 cmake --build "$build" -j "$(nproc)"
 
 # CPack leaves its staging folders where it writes; only the package goes to build/package.

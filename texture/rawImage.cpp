@@ -9,7 +9,9 @@
 #include "texture.h"
 
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <direct.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -54,18 +56,45 @@ static FILE* openImage()
 #endif
 }
 
+/* The current working directory, where earth.raw is looked for. */
+static const char* currentFolder()
+{
+    static char folder[4096];
+#ifdef _WIN32
+    const char* found = _getcwd(folder, sizeof folder);
+#else
+    const char* found = getcwd(folder, sizeof folder);
+#endif
+    return found != NULL ? found : "(a folder whose name cannot be read)";
+}
+
+/* Tells a user who sees the message what to do, on standard error after it
+ * (flushed first, so the two come in this order where they go to one
+ * terminal or file). */
+static void explainMissingImage()
+{
+    fflush(stdout);
+    fprintf(stderr,
+            "The program looks for %s in the folder it was started in: %s\n"
+            "To run it, start it in the folder that holds %s, or make one there\n"
+            "from a picture of your own with makeraw (makeraw PICTURE %s).\n",
+            imageFileName, currentFolder(), imageFileName, imageFileName);
+}
+
 /*
  * Fills rawImage from earth.raw in the current directory, or ends the
  * program with status 1 when the file cannot be opened or is neither a file
- * nor a directory (a FIFO, a device, a socket). A short file, or
- * one that opens but cannot be read (a directory of that name), leaves the
- * rest of the picture black; bytes past the picture are ignored.
+ * nor a directory (a FIFO, a device, a socket), saying where it looked. A
+ * short file, or one that opens but cannot be read (a directory of that
+ * name), leaves the rest of the picture black; bytes past the picture are
+ * ignored.
  */
 void readRawImage()
 {
     FILE* file = openImage();
     if (file == NULL) {
         printf("Unable to open file: %s\n", imageFileName);
+        explainMissingImage();
         exit(1);
     }
     size_t bytesRead = fread(rawImage, 1, sizeof rawImage, file);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,41 @@ TEST_F(RawImage, TakesWhatTheFileHoldsAndLeavesTheRestBlack)
 TEST_F(RawImageDeathTest, EndsWithStatusOneWithoutTheFile)
 {
     expectMissingPictureEnds(readRawImage);
+}
+
+// `text` as an extended regular expression that matches it alone.
+std::string literally(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (std::strchr(".[]()*+?{}|^$\\", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// Standard output gets the message alone, as ever; standard error then says
+// which folder was searched and the two ways to a picture there.
+TEST_F(RawImageDeathTest, SaysOnStandardErrorWhereItLookedAndWhatToDo)
+{
+    ASSERT_EQ(mkdir("lesson one", 0755), 0);
+    ASSERT_EQ(chdir("lesson one"), 0);
+    const std::string searched = std::filesystem::current_path().string();
+    fflush(stdout);
+    EXPECT_EXIT(
+        {
+            if (std::freopen("standard output", "w", stdout) == NULL)
+                std::abort();
+            readRawImage();
+        },
+        testing::ExitedWithCode(1),
+        "^The program looks for earth\\.raw in the folder it was started in: " +
+            literally(searched) +
+            "\n"
+            "To run it, start it in the folder that holds earth\\.raw, or make one there\n"
+            "from a picture of your own with makeraw \\(makeraw PICTURE earth\\.raw\\)\\.\n$");
+    EXPECT_EQ(kit::readFile("standard output"), "Unable to open file: earth.raw\n");
 }
 
 // Only the current directory counts: a picture one level up is not found.

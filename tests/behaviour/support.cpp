@@ -43,7 +43,10 @@ void expectEscapeEnds(int window)
 
 void expectMissingPictureEnds(const std::function<void()>& action, const std::string& after)
 {
-    expectExit(action, 1, "^Unable to open file: earth\\.raw\n" + after + "$");
+    // The message, then the three lines on standard error that say where the
+    // picture was looked for and what to do (rawImageTest holds their words).
+    const std::string explanation = "The program looks for earth\\.raw in [^\n]*\n[^\n]*\n[^\n]*\n";
+    expectExit(action, 1, "^Unable to open file: earth\\.raw\n" + explanation + after + "$");
 }
 
 PictureFolder::PictureFolder()

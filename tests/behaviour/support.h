@@ -68,7 +68,7 @@ void expectExit(const std::function<void()>& action, int status, const std::stri
 // Escape typed in the window ends the program with status 0, printing nothing.
 void expectEscapeEnds(int window);
 // The action ends with status 1 on a picture that cannot be opened, printing
-// the loader's message and then what `after` matches.
+// the loader's message and its explanation, then what `after` matches.
 void expectMissingPictureEnds(const std::function<void()>& action, const std::string& after = "");
 
 // A temporary folder, the current directory while it lives, holding an

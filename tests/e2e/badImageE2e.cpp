@@ -1,9 +1,10 @@
 // tremlin, fandor and pivmar started beside every kind of broken earth.raw,
 // on a private X server. Where the file cannot be opened, each must say
-// "Unable to open file: earth.raw" and end with status 1, before its help
-// text; otherwise it must run (its window drawn, its help printed, the
-// picture's first 1,572,864 bytes on the surface, black where the file had
-// none) and end with status 0 on Escape. Never a crash, never a hang.
+// "Unable to open file: earth.raw", then name the folder it looked in, and
+// end with status 1, before its help text; otherwise it must run (its
+// window drawn, its help printed, the picture's first 1,572,864 bytes on the
+// surface, black where the file had none) and end with status 0 on Escape.
+// Never a crash, never a hang.
 //
 // A file with no read permission is no obstacle for root, who reads it
 // anyway: run as root, the test expects that, and tries the same file once
@@ -40,7 +41,9 @@ const Rgb pictureColour {60, 180, 90};
 const Rgb pastTheEnd {255, 255, 0};
 const Rgb black {0, 0, 0};
 
-const char* const cannotOpen = "Unable to open file: earth.raw\n";
+const std::string cannotOpen = "Unable to open file: earth.raw\n";
+// What follows it, on standard error: the folder searched.
+const std::string lookedIn = "The program looks for earth.raw in the folder it was started in: ";
 const char* const helpBanner = "Tamsel Plomat 7";
 
 const char* const setprivPath = "/usr/bin/setpriv";
@@ -170,7 +173,8 @@ TEST_P(BadImageE2e, EndsWithTheMessageOrRuns)
     if (picture.outcome == Outcome::cannotOpen) {
         EXPECT_EQ(program.waitForExit(picture.endsWithinMs), 1) << program.output();
         const std::string output = program.output();
-        EXPECT_NE(output.find(cannotOpen), std::string::npos) << output;
+        EXPECT_NE(output.find(cannotOpen + lookedIn + folder.path() + "\n"), std::string::npos)
+            << output;
         EXPECT_EQ(output.find(helpBanner), std::string::npos) << output;
         EXPECT_EQ(program.terminatingSignal(), 0);
         return;

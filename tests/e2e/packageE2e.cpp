@@ -31,6 +31,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -308,6 +309,17 @@ TEST(Package, DocumentsTheCopyrightTheNasaCreditAndTheVersion)
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     EXPECT_NE(copyright.find("Files: data/earth.raw"), std::string::npos);
     EXPECT_NE(copyright.find("Image courtesy NASA"), std::string::npos);
+    // The project's own files under the licence in LICENSE, word for word:
+    // its text after the copyright line, as the format writes a licence (each
+    // line indented by one space, an empty line as " .").
+    const std::string license = kit::readFile(std::string(plomat::sourceDir) + "/LICENSE");
+    const std::string permission = "Permission is hereby granted";
+    ASSERT_NE(license.find(permission), std::string::npos) << license;
+    std::string expat = "Files: *\nCopyright: 2026 The Plomat authors\nLicense: Expat\n";
+    std::istringstream lines(license.substr(license.find(permission)));
+    for (std::string line; std::getline(lines, line);)
+        expat += line.empty() ? " .\n" : " " + line + "\n";
+    EXPECT_NE(copyright.find(expat + "\n"), std::string::npos) << copyright;
     EXPECT_NE(
         kit::readFile(unpacked() / "/usr/share/doc/plomat/CREDITS").find("Image courtesy NASA"),
         std::string::npos);

@@ -188,9 +188,15 @@ TEST_P(TextureE2e, WithoutThePictureEndsWithStatusOne)
     ASSERT_FALSE(folder.path().empty());
     Program program(server, demo().path, {}, folder.path());
     EXPECT_EQ(program.waitForExit(), 1);
-    const std::string output = program.output();
-    EXPECT_NE(output.find("Unable to open file: earth.raw\n"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Tamsel"), std::string::npos) << output;
+    // On a terminal, as a user sees it: the message, then what standard
+    // error adds, the folder and the two ways out; no help text.
+    EXPECT_EQ(program.output(),
+              "Unable to open file: earth.raw\n"
+              "The program looks for earth.raw in the folder it was started in: " +
+                  folder.path() +
+                  "\n"
+                  "To run it, start it in the folder that holds earth.raw, or make one there\n"
+                  "from a picture of your own with makeraw (makeraw PICTURE earth.raw).\n");
 }
 
 // With the wave flat, each colour of the picture shows in its own quadrant

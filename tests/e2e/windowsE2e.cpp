@@ -8,11 +8,15 @@
 // server and everything it runs, so the next test starts afresh on its own
 // X server.
 //
+// The zip is looked for when the tests run, not when they are built: without
+// one, they are all skipped, saying why.
+//
 // Standard output and error go to pipes of their own, not to a terminal: on
 // a terminal Wine puts its own console between the program and the
 // terminal, which redraws the text with cursor movements, so only a pipe or
 // a file shows the bytes the program wrote. A pipe is fully buffered, so a
-// test reads the output once the program has ended.
+// test reads the output once the program has ended. The tests of the
+// console, which need one, start the program on a terminal instead.
 #include "harness.h"
 #include "lightingExpected.h"
 #include "testPicture.h"
@@ -20,13 +24,24 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +95,15 @@ std::string startOutput(const Demo& demo)
 
 using kit::count;
 
+// The path under which a Windows program sees a folder of this machine:
+// Wine's drive Z: is the root.
+std::string windowsPath(const std::string& folder)
+{
+    std::string path = "Z:" + folder;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
 // A helper command (a path, or a name looked up on PATH) run to its end,
 // both streams in output; it needs no screen, and gets none.
 kit::Finished run(const std::vector<std::string>& argv, const kit::Environment& environment = {},
@@ -104,6 +128,9 @@ public:
 
     void SetUp() override
     {
+        if (!fs::exists(WINDOWS_ZIP))
+            GTEST_SKIP() << "No Windows package at " << WINDOWS_ZIP
+                         << ": scripts/windowsPackage.sh makes it";
         folder_ = std::make_unique<TempFolder>("windowsE2e");
         // Set first: TearDown stops Wine in this prefix even when a step
         // below fails (with none, Wine would stop the user's own).
@@ -172,9 +199,7 @@ public:
     {
         if (std::string(demo_.title) != demo_.path)
             return demo_.title;
-        std::string path = "Z:" + folder_ + "/" + exeName(demo_);
-        std::replace(path.begin(), path.end(), '/', '\\');
-        return path;
+        return windowsPath(folder_ + "/" + exeName(demo_));
     }
 
     // Waits for its window to show, its scene drawn; 0 on timeout or when
@@ -274,21 +299,67 @@ protected:
 
 // ------------------------------------------------------------ the package
 
-TEST_F(WindowsE2e, ThePackageHoldsTheFiveProgramsThePictureAndAReadme)
+TEST_F(WindowsE2e, ThePackageHoldsTheFiveProgramsThePictureAndItsTexts)
 {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(WineWorld::package))
         names.insert(entry.path().filename().string());
-    std::set<std::string> expected = {"earth.raw", "README.txt"};
+    std::set<std::string> expected = {"earth.raw", "README.txt", "LICENSE.txt", "THIRD-PARTY.txt"};
     for (const Demo& demo : demos)
         expected.insert(exeName(demo));
     EXPECT_EQ(names, expected);
     EXPECT_EQ(kit::readFile(WineWorld::package + "/earth.raw"),
               kit::readFile(std::string(plomat::dataDir) + "/earth.raw"));
-    // Windows' own line ends, for Notepad.
-    const std::string readme = kit::readFile(WineWorld::package + "/README.txt");
-    EXPECT_GT(count(readme, "\r\n"), 10);
-    EXPECT_EQ(count(readme, "\n"), count(readme, "\r\n"));
+    // The texts with Windows' own line ends, for Notepad.
+    for (const char* text : {"README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}) {
+        SCOPED_TRACE(text);
+        const std::string content = kit::readFile(WineWorld::package + "/" + text);
+        EXPECT_GT(count(content, "\r\n"), 10);
+        EXPECT_EQ(count(content, "\n"), count(content, "\r\n"));
+    }
+}
+
+// Without the carriage returns.
+std::string unixText(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The programs' licence, and the README that names it.
+TEST_F(WindowsE2e, ThePackageStatesTheLicence)
+{
+    EXPECT_EQ(unixText(kit::readFile(WineWorld::package + "/LICENSE.txt")),
+              kit::readFile(std::string(plomat::sourceDir) + "/LICENSE"));
+    const std::string readme = unixText(kit::readFile(WineWorld::package + "/README.txt"));
+    EXPECT_NE(readme.find("MIT licence"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("LICENSE.txt"), std::string::npos) << readme;
+    EXPECT_NE(readme.find("THIRD-PARTY.txt"), std::string::npos) << readme;
+}
+
+// Every library linked into the programs comes with its notice, as its
+// licence asks: each known by words of its own notice.
+TEST_F(WindowsE2e, ThePackageCarriesTheNoticesOfWhatIsLinkedIn)
+{
+    const struct {
+        const char* library;
+        std::vector<std::string> words;
+    } notices[] = {
+        // freeglut's COPYING and its Debian copyright file
+        {"freeglut",
+         {"Copyright (c) 1999-2000 Pawel W. Olszta. All Rights Reserved.",
+          "Upstream-Name: freeglut"}},
+        // libstdc++ and libgcc: the GPL with GCC's exception, in Debian's
+        // copyright file of the MinGW-w64 compilers
+        {"GCC's runtime", {"GCC RUNTIME LIBRARY EXCEPTION", "g++-mingw-w64-x86-64"}},
+        // the C runtime's start-up and import libraries, and winpthread
+        {"the MinGW-w64 runtime",
+         {"Upstream-Name: mingw-w64", "Files: mingw-w64-libraries/winpthreads/*"}},
+    };
+    const std::string text = unixText(kit::readFile(WineWorld::package + "/THIRD-PARTY.txt"));
+    for (const auto& notice : notices)
+        for (const std::string& words : notice.words)
+            EXPECT_NE(text.find(words), std::string::npos) << notice.library << ": " << words;
 }
 
 // Each program stands alone: freeglut, the C++ runtime and winpthread are
@@ -435,13 +506,193 @@ TEST_F(WindowsE2e, PivmarShowsTheTestPictureUpright)
     EXPECT_EQ(program.process().waitForExit(exitMs), 0) << program.errors();
 }
 
-// Started in a folder without earth.raw, before it shows anything.
+// Started in a folder without earth.raw, before it shows anything: the
+// message on standard output, and on standard error the folder it looked in
+// as Windows names it. Started with no console, as here, it ends at once.
 TEST_F(WindowsE2e, ATexturedProgramWithoutItsPictureEndsWithStatusOne)
 {
     ProgramFolder folder(tremlin, false);
     WineProgram program(server, tremlin, folder.path());
     EXPECT_EQ(program.process().waitForExit(windowMs), 1) << program.errors();
     EXPECT_EQ(program.output(), "Unable to open file: earth.raw\n");
+    const std::string errors = program.errors();
+    EXPECT_NE(errors.find("The program looks for earth.raw in the folder it was started in: " +
+                          windowsPath(folder.path()) + "\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("makeraw"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Press Enter"), std::string::npos) << errors;
+}
+
+// ---------------------------------------------------------------- console
+
+// A program of the package started under Wine on a terminal of its own (a
+// pseudo-terminal for its input and output), as `wine NAME.exe` typed in a
+// terminal starts it. Wine gives it a console of its own there, with no
+// other process on it, as Explorer's double-click does on Windows; started
+// through `wine cmd /c NAME.exe` it shares the console of cmd, a command
+// prompt. (Wine's console windows, `wineconsole` or `start`, hold their text
+// where no test can read it: the terminal is where the console shows.)
+class TerminalProgram {
+public:
+    TerminalProgram(XServer& server, const std::vector<std::string>& argv,
+                    const std::string& folder)
+    {
+        kit::Environment added = kit::displayEnvironment(server.name());
+        added.insert(added.end(), WineWorld::wine.begin(), WineWorld::wine.end());
+        // Everything the child needs is made before the fork.
+        std::vector<std::string> arguments = argv, environment = environmentWith(added);
+        std::vector<char*> args = pointersTo(arguments), envp = pointersTo(environment);
+
+        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            // A session of its own (forkpty's), killed with the test.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (chdir(folder.c_str()) == 0)
+                execvpe(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        if (pid_ < 0)
+            throw std::runtime_error("forkpty failed: " + std::string(std::strerror(errno)));
+    }
+
+    ~TerminalProgram()
+    {
+        if (status_ == stillRunning) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (terminal_ >= 0)
+            close(terminal_);
+    }
+
+    TerminalProgram(const TerminalProgram&) = delete;
+    TerminalProgram& operator=(const TerminalProgram&) = delete;
+
+    // What the terminal shows, letters and signs only: Wine's console draws
+    // on it with cursor movements, colours and moves for blanks.
+    std::string shown()
+    {
+        readAvailable();
+        static const std::regex drawing(R"(\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\s)");
+        return std::regex_replace(written_, drawing, "");
+    }
+    bool shows(const std::string& text)
+    {
+        return shown().find(squeezed(text)) != std::string::npos;
+    }
+
+    // Keys typed at the terminal.
+    void type(const std::string& keys)
+    {
+        ASSERT_EQ(write(terminal_, keys.data(), keys.size()), ssize_t(keys.size()));
+    }
+
+    bool running()
+    {
+        readAvailable();
+        if (status_ == stillRunning) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_)
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return status_ == stillRunning;
+    }
+
+    // Its exit status; -1 on timeout or a signal.
+    int waitForExit(int timeoutMs)
+    {
+        waitUntil([&] { return !running(); }, timeoutMs);
+        return status_ == stillRunning ? -1 : status_;
+    }
+
+    // text without its blanks, as shown() gives it.
+    static std::string squeezed(std::string text)
+    {
+        text.erase(std::remove_if(text.begin(), text.end(),
+                                  [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text;
+    }
+
+private:
+    static const int stillRunning = -2;
+
+    // The test's environment, less what `added` replaces, and `added`.
+    static std::vector<std::string> environmentWith(const kit::Environment& added)
+    {
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (std::none_of(added.begin(), added.end(),
+                             [&](const auto& a) { return a.first == name; }))
+                environment.push_back(entry);
+        }
+        for (const auto& [name, value] : added)
+            environment.push_back(name + "=" + value);
+        return environment;
+    }
+
+    // The strings as exec takes them, ended by a null pointer.
+    static std::vector<char*> pointersTo(std::vector<std::string>& strings)
+    {
+        std::vector<char*> pointers;
+        for (std::string& string : strings)
+            pointers.push_back(string.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    int pid_ = -1;
+    int terminal_ = -1;
+    int status_ = stillRunning;
+    std::string written_;
+
+    void readAvailable()
+    {
+        pollfd ready {terminal_, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+            const ssize_t got = read(terminal_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            written_.append(buffer, got);
+        }
+    }
+};
+
+// Alone on its console, as after a double-click, a textured program without
+// earth.raw says what to do and keeps the console until Enter is pressed.
+TEST_F(WindowsE2e, OnAConsoleOfItsOwnAProgramThatFailedWaitsForEnter)
+{
+    ProgramFolder folder(tremlin, false);
+    TerminalProgram program(server, {"wine", exeName(tremlin)}, folder.path());
+    const std::string prompt = "Press Enter to close this window.";
+    ASSERT_TRUE(waitUntil([&] { return program.shows(prompt) || !program.running(); }, windowMs))
+        << program.shown();
+    ASSERT_TRUE(program.running()) << program.shown();
+    const std::string shown = program.shown();
+    const std::size_t message =
+        shown.find(TerminalProgram::squeezed("Unable to open file: earth.raw"));
+    const std::size_t way = shown.find(TerminalProgram::squeezed(
+        "extract the whole zip into a folder, then start the program there."));
+    EXPECT_NE(message, std::string::npos) << shown;
+    EXPECT_NE(way, std::string::npos) << shown;
+    EXPECT_LT(message, way) << shown;
+
+    program.type("\r");
+    EXPECT_EQ(program.waitForExit(exitMs), 1) << program.shown();
+}
+
+// Sharing a command prompt's console, it ends at once, as it always did.
+TEST_F(WindowsE2e, FromACommandPromptAProgramThatFailedEndsAtOnce)
+{
+    ProgramFolder folder(tremlin, false);
+    TerminalProgram program(server, {"wine", "cmd", "/c", exeName(tremlin)}, folder.path());
+    EXPECT_EQ(program.waitForExit(windowMs), 1) << program.shown();
+    EXPECT_TRUE(program.shows("Unable to open file: earth.raw")) << program.shown();
+    EXPECT_FALSE(program.shows("Press Enter")) << program.shown();
 }
 
 // ---------------------------------------------------------------- sliders
