@@ -3,6 +3,7 @@
 
 #include "kit/files.h"
 #include "kit/process.h"
+#include "pictureFiles.h"
 #include "plomatCatalogue.h"
 
 #include <stb_image.h>
@@ -108,6 +109,22 @@ const std::string tinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x0
 // A run of makeraw takes well under a second; this is a hung one.
 const int makerawMs = 30000;
 
+// What makeraw holds to whatever the file: it ends within 10 s, and within
+// an address space of 1 GB, so its resident memory stays below that too.
+const int boundMs = 10000;
+const int boundKiB = 1 << 20;
+
+// AddressSanitizer reserves terabytes of address space for its own books:
+// a build with it cannot run under the bound on address space, only under
+// the bound on time.
+#if defined(__SANITIZE_ADDRESS__)
+const bool addressSpaceBounded = false;
+#elif defined(__has_feature)
+const bool addressSpaceBounded = !__has_feature(address_sanitizer);
+#else
+const bool addressSpaceBounded = true;
+#endif
+
 class MakeRawTest : public testing::Test {
 protected:
     std::unique_ptr<kit::TempFolder> root;  // holds `work`
@@ -133,6 +150,55 @@ protected:
         kit::Finished run = kit::run(command, makerawMs);
         EXPECT_FALSE(run.timedOut) << "makeraw did not end within " << makerawMs << " ms";
         return {run.status, run.output, run.errors};
+    }
+
+    // Runs makeraw within the bounds of time and (setrlimit RLIMIT_AS, by the
+    // shell's ulimit -v, before it becomes makeraw) address space.
+    Outcome boundedMakeraw(const std::vector<std::string>& arguments)
+    {
+        kit::Command command;
+        if (addressSpaceBounded) {
+            command.argv = {"/bin/sh", "-c",
+                            "ulimit -v " + std::to_string(boundKiB) + " && exec \"$0\" \"$@\""};
+        }
+        command.argv.push_back(plomat::toolPath("makeraw"));
+        command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+        command.folder = work.string();
+        command.output = kit::Output::split;
+        kit::Finished run = kit::run(command, boundMs);
+        EXPECT_FALSE(run.timedOut) << "makeraw did not end within " << boundMs << " ms";
+        EXPECT_EQ(run.signal, 0) << "makeraw ended by signal " << run.signal;
+        return {run.status, run.output, run.errors};
+    }
+
+    // Runs makeraw on each file in a fresh `work` holding an older earth.raw,
+    // and holds its answer to the one the table gives.
+    void expectAnswers(const std::vector<pictures::HostileFile>& files)
+    {
+        for (const pictures::HostileFile& file : files) {
+            SCOPED_TRACE(file.name);
+            fs::remove_all(work);
+            fs::create_directory(work);
+            writeFile(work / file.name, file.bytes);
+            writeFile(work / "earth.raw", "an older picture");
+            Outcome result = boundedMakeraw({file.name});
+            EXPECT_EQ(result.status, file.status) << result.err;
+            EXPECT_EQ(result.out, "");
+            std::vector<std::string> listing = {"earth.raw", file.name};
+            std::sort(listing.begin(), listing.end());
+            EXPECT_EQ(workListing(), listing);
+            if (file.status == 0) {
+                EXPECT_EQ(result.err, "");
+                std::string raw = readFile(work / "earth.raw");
+                ASSERT_EQ(raw.size(), rawSize);
+                expectColour(rawPixel(raw, rawHeight / 2, rawWidth / 2), file.middle, 2);
+            } else {
+                std::string start = "makeraw: " + file.name + ": " + file.reason;
+                EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+                EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+                EXPECT_TRUE(readFile(work / "earth.raw") == "an older picture");
+            }
+        }
     }
 
     std::vector<std::string> workListing()
@@ -362,10 +428,42 @@ TEST_F(MakeRawTest, BadInputWritesNothing)
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
             EXPECT_EQ(workListing(), before);
             if (outputExists) {
-                EXPECT_EQ(readFile(work / "earth.raw"), "an older picture");
+                EXPECT_TRUE(readFile(work / "earth.raw") == "an older picture");
             }
         }
     }
+}
+
+// PNG and JPEG of every ordinary kind: palette, grey, 16-bit, interlaced,
+// transparent, progressive, CMYK, larger than the raw image.
+TEST_F(MakeRawTest, OrdinaryKindsConvert)
+{
+    for (const pictures::OrdinaryFile& file : pictures::ordinaryFiles()) {
+        SCOPED_TRACE(file.name);
+        writeFile(work / file.name, file.bytes);
+        Outcome result = makeraw({file.name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string raw = readFile(work / "earth.raw");
+        ASSERT_EQ(raw.size(), rawSize);
+        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
+        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
+        fs::remove(work / file.name);
+    }
+}
+
+// Damaged files, of the kinds that crash or mislead decoders: each is
+// answered with a message, status 1 and nothing written, or converted.
+TEST_F(MakeRawTest, DamagedFilesAreAnswered)
+{
+    expectAnswers(pictures::damagedFiles());
+}
+
+// Files that declare far more than they hold are refused, or end at the end
+// of their data, within the bounds of time and memory.
+TEST_F(MakeRawTest, BombsStayWithinBounds)
+{
+    expectAnswers(pictures::bombFiles());
 }
 
 TEST_F(MakeRawTest, DirectoryAsInput)
