@@ -466,6 +466,18 @@ TEST_F(MakeRawTest, BombsStayWithinBounds)
     expectAnswers(pictures::bombFiles());
 }
 
+// A file over the bound is not read to its end: a PNG signature and then a
+// gigabyte of zeros (a sparse file, which takes no room on the disk).
+TEST_F(MakeRawTest, FileOverTheBoundIsRefused)
+{
+    writeFile(work / "huge.png", "\x89PNG\r\n\x1a\n");
+    fs::resize_file(work / "huge.png", std::uintmax_t(1) << 30);
+    Outcome result = boundedMakeraw({"huge.png"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "makeraw: huge.png: file too large, the most is 134217728 bytes\n");
+    EXPECT_EQ(workListing(), std::vector<std::string> {"huge.png"});
+}
+
 TEST_F(MakeRawTest, DirectoryAsInput)
 {
     fs::create_directory(work / "pictures");
