@@ -452,6 +452,26 @@ TEST_F(MakeRawTest, OrdinaryKindsConvert)
     }
 }
 
+// The largest pictures of the costly kinds convert within the bounds.
+TEST_F(MakeRawTest, LargestPicturesConvertWithinBounds)
+{
+    if (!addressSpaceBounded) {
+        GTEST_SKIP() << "the sanitized build takes longer than the bound on time for these";
+    }
+    for (const pictures::OrdinaryFile& file : pictures::largestFiles()) {
+        SCOPED_TRACE(file.name);
+        writeFile(work / file.name, file.bytes);
+        Outcome result = boundedMakeraw({file.name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string raw = readFile(work / "earth.raw");
+        ASSERT_EQ(raw.size(), rawSize);
+        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
+        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
+        fs::remove(work / file.name);
+    }
+}
+
 // Damaged files, of the kinds that crash or mislead decoders: each is
 // answered with a message, status 1 and nothing written, or converted.
 TEST_F(MakeRawTest, DamagedFilesAreAnswered)

@@ -241,6 +241,27 @@ std::vector<OrdinaryFile> ordinaryFiles()
     };
 }
 
+std::vector<OrdinaryFile> largestFiles()
+{
+    const Colour red = {255, 0, 0}, blue = {0, 0, 255};
+    JpegKind cmykProgressive;
+    cmykProgressive.components = 4;
+    cmykProgressive.progressive = true;
+    auto halves = [](int width, int height, PngColour colour, const std::string& top,
+                     const std::string& bottom) {
+        return pngFile(width, height, 8, colour,
+                       plainRows(width, height / 2, top) + plainRows(width, height / 2, bottom));
+    };
+    return {
+        {"cmyk-progressive-8192.jpg",
+         jpegFile(8192, 8192, cmykProgressive, {255, 0, 0, 255}, {0, 0, 255, 255}), red, blue, 24},
+        {"rgba-8192.png",
+         halves(8192, 8192, rgba, bytes({255, 0, 0, 255}), bytes({0, 0, 255, 255})), red, blue, 8},
+        {"rgb-2048x32768.png", halves(2048, 32768, rgb, bytes({255, 0, 0}), bytes({0, 0, 255})),
+         red, blue, 8},
+    };
+}
+
 std::vector<HostileFile> damagedFiles()
 {
     const Colour black = {0, 0, 0};

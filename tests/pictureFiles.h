@@ -77,6 +77,12 @@ struct HostileFile {
 };
 
 std::vector<OrdinaryFile> ordinaryFiles();
+// The largest pictures of each costly kind that makeraw converts: a
+// progressive CMYK JPEG of 8192 x 8192 (libjpeg holds all its coefficients),
+// an RGBA PNG of 8192 x 8192 and an RGB PNG of 2048 x 32768 (the longest
+// resize), top half red, bottom half blue. Tens of megabytes in memory: not
+// for the corpus.
+std::vector<OrdinaryFile> largestFiles();
 // Damaged files, from the smallest ways of breaking a decoder.
 std::vector<HostileFile> damagedFiles();
 // Files that declare pictures far larger than they hold, or hold data that
