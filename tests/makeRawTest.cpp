@@ -153,15 +153,20 @@ protected:
     }
 
     // Runs makeraw within the bounds of time and (setrlimit RLIMIT_AS, by the
-    // shell's ulimit -v, before it becomes makeraw) address space.
-    Outcome boundedMakeraw(const std::vector<std::string>& arguments)
+    // shell's ulimit -v, before it becomes makeraw) address space; with
+    // pipedFrom, the file comes on its standard input through a pipe.
+    Outcome boundedMakeraw(const std::vector<std::string>& arguments,
+                           const std::string& pipedFrom = "")
     {
-        kit::Command command;
-        if (addressSpaceBounded) {
-            command.argv = {"/bin/sh", "-c",
-                            "ulimit -v " + std::to_string(boundKiB) + " && exec \"$0\" \"$@\""};
+        std::string script = "exec \"$0\" \"$@\"";
+        if (!pipedFrom.empty()) {
+            script = "cat '" + pipedFrom + "' | " + script;
         }
-        command.argv.push_back(plomat::toolPath("makeraw"));
+        if (addressSpaceBounded) {
+            script = "ulimit -v " + std::to_string(boundKiB) + " && " + script;
+        }
+        kit::Command command;
+        command.argv = {"/bin/sh", "-c", script, plomat::toolPath("makeraw")};
         command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
         command.folder = work.string();
         command.output = kit::Output::split;
@@ -486,16 +491,28 @@ TEST_F(MakeRawTest, BombsStayWithinBounds)
     expectAnswers(pictures::bombFiles());
 }
 
-// A file over the bound is not read to its end: a PNG signature and then a
-// gigabyte of zeros (a sparse file, which takes no room on the disk).
+// A file over the bound is refused unread, and one that comes through a pipe
+// once that much has come. The file is a PNG signature and then a gigabyte
+// of zeros (a sparse file, which takes no room on the disk).
 TEST_F(MakeRawTest, FileOverTheBoundIsRefused)
 {
     writeFile(work / "huge.png", "\x89PNG\r\n\x1a\n");
     fs::resize_file(work / "huge.png", std::uintmax_t(1) << 30);
-    Outcome result = boundedMakeraw({"huge.png"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "makeraw: huge.png: file too large, the most is 134217728 bytes\n");
-    EXPECT_EQ(workListing(), std::vector<std::string> {"huge.png"});
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {"huge.png", "file too large: 1073741824 bytes, the most is 134217728 bytes"},
+        {"/dev/stdin", "file too large: the most is 134217728 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Outcome result = c.input == "huge.png" ? boundedMakeraw({c.input})
+                                               : boundedMakeraw({c.input}, "huge.png");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "makeraw: " + c.input + ": " + c.reason + "\n");
+        EXPECT_EQ(workListing(), std::vector<std::string> {"huge.png"});
+    }
 }
 
 TEST_F(MakeRawTest, DirectoryAsInput)

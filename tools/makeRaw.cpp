@@ -27,9 +27,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Larger files are refused before they are read: the file, its pixels and
-// the decoder's own memory stay well under a gigabyte together.
-const long long maxFileBytes = 128LL << 20;  // 134,217,728
+// The largest file read: the file, its pixels and the decoder's own memory
+// stay well under a gigabyte together.
+static const long long maxFileBytes = 128LL << 20;  // 134,217,728
 
 static const int exitError = 1;
 static const int exitUsage = 2;
@@ -53,14 +53,30 @@ static void complain(const std::string& file, const std::string& reason)
     fprintf(stderr, "makeraw: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+static std::string fileTooLarge(const std::string& size)
+{
+    return "file too large: " + size + "the most is " + std::to_string(maxFileBytes) + " bytes";
+}
+
 // Reads all of a file; a directory or an unreadable file is an error here,
 // not later in the decoder, so the message can say what really went wrong.
+// A file larger than maxFileBytes is refused unread, one whose size is not
+// known beforehand (a pipe) once that much has come.
 static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
 {
     FILE* file = fopen(path, "rb");
     if (file == nullptr) {
         complain(path, strerror(errno));
         return false;
+    }
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (info.st_size > maxFileBytes) {
+            complain(path, fileTooLarge(std::to_string(info.st_size) + " bytes, "));
+            fclose(file);
+            return false;
+        }
+        bytes.reserve(static_cast<size_t>(info.st_size));
     }
     unsigned char block[65536];
     size_t count;
@@ -77,7 +93,7 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
         return false;
     }
     if (tooLarge) {
-        complain(path, "file too large, the most is " + std::to_string(maxFileBytes) + " bytes");
+        complain(path, fileTooLarge(""));
         return false;
     }
     return true;
@@ -156,7 +172,7 @@ int main(int argc, char** argv)
             complain(input, reason);
             return exitError;
         }
-        bytes = {};
+        bytes = {};  // not needed any more: its memory goes before the resize's comes
         std::vector<unsigned char> raw = rawImageFromPixels(picture.pixels.data(), picture.width,
                                                             picture.height, picture.channels);
         if (raw.empty()) {
