@@ -5,6 +5,7 @@
 #include "kit/process.h"
 #include "pictureFiles.h"
 #include "plomatCatalogue.h"
+#include "rawPicture.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -513,6 +514,36 @@ TEST_F(MakeRawTest, FileOverTheBoundIsRefused)
         EXPECT_EQ(result.err, "makeraw: " + c.input + ": " + c.reason + "\n");
         EXPECT_EQ(workListing(), std::vector<std::string> {"huge.png"});
     }
+}
+
+// The step from decoded pixels to the raw image, which a browser page
+// shares, called directly: the sizes it takes, and what it makes of them.
+TEST(MakeRawPicture, TakesBoundedPicturesOfThreeOrFourChannels)
+{
+    struct Case {
+        long long width, height;
+        bool fits;
+    } cases[] = {
+        {1, 1, true},          {32768, 2048, true},  // the longest side, at the most pixels
+        {8192, 8192, true},                          // the most pixels
+        {32769, 1, false},                           // one past the longest side
+        {1, 32769, false},     {8192, 8193, false},  // one row past the most pixels
+        {0, 1, false},         {1, 0, false},
+        {65536, 65536, false},  // 2^32 pixels: no overflow to a small count
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pictureFits(c.width, c.height), c.fits) << c.width << " x " << c.height;
+    }
+
+    const unsigned char halfClearRed[] = {255, 0, 0, 128};
+    std::vector<unsigned char> raw = rawImageFromPixels(halfClearRed, 1, 1, 4);
+    ASSERT_EQ(raw.size(), rawBytes);
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), 128), rawWidth * rawHeight);  // red on black
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), 0), 2 * rawWidth * rawHeight);
+
+    const unsigned char greyAndAlpha[] = {200, 255};
+    EXPECT_TRUE(rawImageFromPixels(greyAndAlpha, 1, 1, 2).empty());
+    EXPECT_TRUE(rawImageFromPixels(halfClearRed, 0, 1, 4).empty());
 }
 
 TEST_F(MakeRawTest, DirectoryAsInput)

@@ -13,7 +13,7 @@ target_include_directories(pictureFiles PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(pictureFiles PRIVATE ZLIB::ZLIB JPEG::JPEG)
 
 add_executable(makeRawTest makeRawTest.cpp)
-target_link_libraries(makeRawTest PRIVATE pictureFiles plomat::kit plomat::catalogue stb::stb GTest::gtest_main)
+target_link_libraries(makeRawTest PRIVATE pictureFiles rawPicture plomat::kit plomat::catalogue stb::stb GTest::gtest_main)
 add_dependencies(makeRawTest makeraw)
 gtest_discover_tests(makeRawTest PROPERTIES LABELS behaviour DISCOVERY_TIMEOUT 60)
 
