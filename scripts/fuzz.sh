@@ -20,6 +20,7 @@ if ! [[ $minutes =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # The fuzz build configures the tests too (the corpus is theirs).
+# shellcheck disable=SC2086  # lists of names
 installPackages $buildPackages $packagingPackages clang googletest libgtest-dev libx11-dev libxtst-dev
 
 build="$top/build/fuzz"
