@@ -63,10 +63,11 @@ installPackages() {
 # package in 12).
 buildPackages="g++ make cmake libglut-dev|freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri"
 
-# What scripts/debPackage.sh needs on top: stb for makeraw and the icons,
-# scdoc for the manual pages, dpkg-dev (dpkg-shlibdeps, dpkg-buildflags) and
-# file for CPack's Debian generator.
-packagingPackages="libstb-dev scdoc dpkg-dev file"
+# What scripts/debPackage.sh needs on top: stb for makeraw's resize and the
+# icons, libpng and libjpeg-turbo for makeraw's decoding (zlib comes with
+# libpng), scdoc for the manual pages, dpkg-dev (dpkg-shlibdeps,
+# dpkg-buildflags) and file for CPack's Debian generator.
+packagingPackages="libstb-dev libpng-dev libjpeg62-turbo-dev scdoc dpkg-dev file"
 
 # What the tests of the package need on top: its checkers.
 packageTestPackages="lintian desktop-file-utils man-db"

@@ -3,7 +3,9 @@
 
 #include "kit/files.h"
 #include "kit/process.h"
+#include "pictureFiles.h"
 #include "plomatCatalogue.h"
+#include "rawPicture.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -108,6 +110,22 @@ const std::string tinyGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x0
 // A run of makeraw takes well under a second; this is a hung one.
 const int makerawMs = 30000;
 
+// What makeraw holds to whatever the file: it ends within 10 s, and within
+// an address space of 1 GB, so its resident memory stays below that too.
+const int boundMs = 10000;
+const int boundKiB = 1 << 20;
+
+// AddressSanitizer reserves terabytes of address space for its own books:
+// a build with it cannot run under the bound on address space, only under
+// the bound on time.
+#if defined(__SANITIZE_ADDRESS__)
+const bool addressSpaceBounded = false;
+#elif defined(__has_feature)
+const bool addressSpaceBounded = !__has_feature(address_sanitizer);
+#else
+const bool addressSpaceBounded = true;
+#endif
+
 class MakeRawTest : public testing::Test {
 protected:
     std::unique_ptr<kit::TempFolder> root;  // holds `work`
@@ -133,6 +151,60 @@ protected:
         kit::Finished run = kit::run(command, makerawMs);
         EXPECT_FALSE(run.timedOut) << "makeraw did not end within " << makerawMs << " ms";
         return {run.status, run.output, run.errors};
+    }
+
+    // Runs makeraw within the bounds of time and (setrlimit RLIMIT_AS, by the
+    // shell's ulimit -v, before it becomes makeraw) address space; with
+    // pipedFrom, the file comes on its standard input through a pipe.
+    Outcome boundedMakeraw(const std::vector<std::string>& arguments,
+                           const std::string& pipedFrom = "")
+    {
+        std::string script = "exec \"$0\" \"$@\"";
+        if (!pipedFrom.empty()) {
+            script = "cat '" + pipedFrom + "' | " + script;
+        }
+        if (addressSpaceBounded) {
+            script = "ulimit -v " + std::to_string(boundKiB) + " && " + script;
+        }
+        kit::Command command;
+        command.argv = {"/bin/sh", "-c", script, plomat::toolPath("makeraw")};
+        command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+        command.folder = work.string();
+        command.output = kit::Output::split;
+        kit::Finished run = kit::run(command, boundMs);
+        EXPECT_FALSE(run.timedOut) << "makeraw did not end within " << boundMs << " ms";
+        EXPECT_EQ(run.signal, 0) << "makeraw ended by signal " << run.signal;
+        return {run.status, run.output, run.errors};
+    }
+
+    // Runs makeraw on each file in a fresh `work` holding an older earth.raw,
+    // and holds its answer to the one the table gives.
+    void expectAnswers(const std::vector<pictures::HostileFile>& files)
+    {
+        for (const pictures::HostileFile& file : files) {
+            SCOPED_TRACE(file.name);
+            fs::remove_all(work);
+            fs::create_directory(work);
+            writeFile(work / file.name, file.bytes);
+            writeFile(work / "earth.raw", "an older picture");
+            Outcome result = boundedMakeraw({file.name});
+            EXPECT_EQ(result.status, file.status) << result.err;
+            EXPECT_EQ(result.out, "");
+            std::vector<std::string> listing = {"earth.raw", file.name};
+            std::sort(listing.begin(), listing.end());
+            EXPECT_EQ(workListing(), listing);
+            if (file.status == 0) {
+                EXPECT_EQ(result.err, "");
+                std::string raw = readFile(work / "earth.raw");
+                ASSERT_EQ(raw.size(), rawSize);
+                expectColour(rawPixel(raw, rawHeight / 2, rawWidth / 2), file.middle, 2);
+            } else {
+                std::string start = "makeraw: " + file.name + ": " + file.reason;
+                EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+                EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+                EXPECT_TRUE(readFile(work / "earth.raw") == "an older picture");
+            }
+        }
     }
 
     std::vector<std::string> workListing()
@@ -362,10 +434,116 @@ TEST_F(MakeRawTest, BadInputWritesNothing)
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
             EXPECT_EQ(workListing(), before);
             if (outputExists) {
-                EXPECT_EQ(readFile(work / "earth.raw"), "an older picture");
+                EXPECT_TRUE(readFile(work / "earth.raw") == "an older picture");
             }
         }
     }
+}
+
+// PNG and JPEG of every ordinary kind: palette, grey, 16-bit, interlaced,
+// transparent, progressive, CMYK, larger than the raw image.
+TEST_F(MakeRawTest, OrdinaryKindsConvert)
+{
+    for (const pictures::OrdinaryFile& file : pictures::ordinaryFiles()) {
+        SCOPED_TRACE(file.name);
+        writeFile(work / file.name, file.bytes);
+        Outcome result = makeraw({file.name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string raw = readFile(work / "earth.raw");
+        ASSERT_EQ(raw.size(), rawSize);
+        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
+        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
+        fs::remove(work / file.name);
+    }
+}
+
+// The largest pictures of the costly kinds convert within the bounds.
+TEST_F(MakeRawTest, LargestPicturesConvertWithinBounds)
+{
+    if (!addressSpaceBounded) {
+        GTEST_SKIP() << "the sanitized build takes longer than the bound on time for these";
+    }
+    for (const pictures::OrdinaryFile& file : pictures::largestFiles()) {
+        SCOPED_TRACE(file.name);
+        writeFile(work / file.name, file.bytes);
+        Outcome result = boundedMakeraw({file.name});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string raw = readFile(work / "earth.raw");
+        ASSERT_EQ(raw.size(), rawSize);
+        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
+        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
+        fs::remove(work / file.name);
+    }
+}
+
+// Damaged files, of the kinds that crash or mislead decoders: each is
+// answered with a message, status 1 and nothing written, or converted.
+TEST_F(MakeRawTest, DamagedFilesAreAnswered)
+{
+    expectAnswers(pictures::damagedFiles());
+}
+
+// Files that declare far more than they hold are refused, or end at the end
+// of their data, within the bounds of time and memory.
+TEST_F(MakeRawTest, BombsStayWithinBounds)
+{
+    expectAnswers(pictures::bombFiles());
+}
+
+// A file over the bound is refused unread, and one that comes through a pipe
+// once that much has come. The file is a PNG signature and then a gigabyte
+// of zeros (a sparse file, which takes no room on the disk).
+TEST_F(MakeRawTest, FileOverTheBoundIsRefused)
+{
+    writeFile(work / "huge.png", "\x89PNG\r\n\x1a\n");
+    fs::resize_file(work / "huge.png", std::uintmax_t(1) << 30);
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {"huge.png", "file too large: 1073741824 bytes, the most is 134217728 bytes"},
+        {"/dev/stdin", "file too large: the most is 134217728 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Outcome result = c.input == "huge.png" ? boundedMakeraw({c.input})
+                                               : boundedMakeraw({c.input}, "huge.png");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "makeraw: " + c.input + ": " + c.reason + "\n");
+        EXPECT_EQ(workListing(), std::vector<std::string> {"huge.png"});
+    }
+}
+
+// The step from decoded pixels to the raw image, which a browser page
+// shares, called directly: the sizes it takes, and what it makes of them.
+TEST(MakeRawPicture, TakesBoundedPicturesOfThreeOrFourChannels)
+{
+    struct Case {
+        long long width, height;
+        bool fits;
+    } cases[] = {
+        {1, 1, true},          {32768, 2048, true},  // the longest side, at the most pixels
+        {8192, 8192, true},                          // the most pixels
+        {32769, 1, false},                           // one past the longest side
+        {1, 32769, false},     {8192, 8193, false},  // one row past the most pixels
+        {0, 1, false},         {1, 0, false},
+        {65536, 65536, false},  // 2^32 pixels: no overflow to a small count
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pictureFits(c.width, c.height), c.fits) << c.width << " x " << c.height;
+    }
+
+    const unsigned char halfClearRed[] = {255, 0, 0, 128};
+    std::vector<unsigned char> raw = rawImageFromPixels(halfClearRed, 1, 1, 4);
+    ASSERT_EQ(raw.size(), rawBytes);
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), 128), rawWidth * rawHeight);  // red on black
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), 0), 2 * rawWidth * rawHeight);
+
+    const unsigned char greyAndAlpha[] = {200, 255};
+    EXPECT_TRUE(rawImageFromPixels(greyAndAlpha, 1, 1, 2).empty());
+    EXPECT_TRUE(rawImageFromPixels(halfClearRed, 0, 1, 4).empty());
 }
 
 TEST_F(MakeRawTest, DirectoryAsInput)

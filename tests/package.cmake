@@ -4,7 +4,8 @@
 # man, and unpack it into a temporary root to run the programs from there.
 # Nothing is installed on the system: installing it for real is CI's part.
 # They need what makes the whole package (makeraw, the icons and the manual
-# pages: stb and scdoc) and its checkers; without them they are left out.
+# pages: stb, libpng, libjpeg and scdoc) and its checkers; without them they
+# are left out.
 find_program(DPKG_DEB dpkg-deb)
 find_program(LINTIAN lintian)
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
@@ -16,10 +17,10 @@ foreach(tool DPKG_DEB LINTIAN DESKTOP_FILE_VALIDATE MAN SCDOC)
   endif()
 endforeach()
 if(NOT TARGET makeraw)
-  list(APPEND missing stb)
+  list(APPEND missing makeraw)
 endif()
 if(missing)
-  message(WARNING "The package tests are left out, for want of: ${missing} (Debian: dpkg, lintian, desktop-file-utils, man-db, scdoc, libstb-dev)")
+  message(WARNING "The package tests are left out, for want of: ${missing} (Debian: dpkg, lintian, desktop-file-utils, man-db, scdoc, libstb-dev, libpng-dev, libjpeg62-turbo-dev)")
   plomat_tests_left_out(e2e/packageE2e.cpp)
   return()
 endif()

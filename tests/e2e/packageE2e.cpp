@@ -237,9 +237,10 @@ TEST(Package, ControlFieldsNameTheProjectAndTheLibrariesItNeeds)
     EXPECT_EQ(field("Section"), "education");
     EXPECT_NE(field("Maintainer").find('<'), std::string::npos);
     EXPECT_FALSE(field("Description").empty());
-    // Computed from the programs by dpkg-shlibdeps: GLUT, GLU and stb at least.
+    // Computed from the programs by dpkg-shlibdeps: GLUT, GLU, and makeraw's
+    // libpng and libjpeg at least.
     std::string depends = field("Depends");
-    for (const char* library : {"libglut", "libglu", "libstb", "libc6"})
+    for (const char* library : {"libglut", "libglu", "libpng16", "libjpeg62-turbo", "libc6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 
     std::string architecture = withoutNewline(check({"dpkg", "--print-architecture"}).output);
