@@ -7,25 +7,29 @@
 // The picture is stretched to 1024 x 512 and transparent parts are laid on
 // black. The output is written to a temporary file beside it and renamed into
 // place only when complete, so a failed run leaves any old output untouched.
+//
+// Whatever a file claims, a run ends within seconds and well under a
+// gigabyte: the file, the picture and a JPEG's scans are bounded
+// (maxFileBytes here, pictureDecoder.h, rawPicture.h), and a file beyond a
+// bound is refused with a message that names the bound.
 
-#include <stb_image.h>
-#include <stb_image_resize.h>
+#include "pictureDecoder.h"
+#include "rawPicture.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const int rawWidth = 1024;
-static const int rawHeight = 512;
-static const int rawChannels = 3;  // red, green, blue
-static const int rawRowBytes = rawWidth * rawChannels;
+// Larger files are refused before they are read: the file, its pixels and
+// the decoder's own memory stay well under a gigabyte together.
+const long long maxFileBytes = 128LL << 20;  // 134,217,728
 
 static const int exitError = 1;
 static const int exitUsage = 2;
@@ -60,8 +64,10 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
     }
     unsigned char block[65536];
     size_t count;
-    while ((count = fread(block, 1, sizeof block, file)) > 0) {
+    bool tooLarge = false;
+    while (!tooLarge && (count = fread(block, 1, sizeof block, file)) > 0) {
         bytes.insert(bytes.end(), block, block + count);
+        tooLarge = static_cast<long long>(bytes.size()) > maxFileBytes;
     }
     bool failed = ferror(file) != 0;
     int readErrno = errno;
@@ -70,82 +76,13 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
         complain(path, strerror(readErrno));
         return false;
     }
-    return true;
-}
-
-static bool startsWith(const std::vector<unsigned char>& bytes, const char* signature,
-                       size_t length)
-{
-    return bytes.size() >= length && memcmp(bytes.data(), signature, length) == 0;
-}
-
-// The format is told by the file's first bytes, never by its name. stb reads
-// more formats than these two, but only these two are promised.
-static const char* pictureFormat(const std::vector<unsigned char>& bytes)
-{
-    if (startsWith(bytes, "\x89PNG\r\n\x1a\n", 8)) {
-        return "PNG";
-    }
-    if (startsWith(bytes, "\xff\xd8\xff", 3)) {
-        return "JPEG";
-    }
-    return nullptr;
-}
-
-// Decodes to four channels whatever the file holds (grey, grey and alpha,
-// RGB or RGBA), then lays each pixel on black by its alpha.
-static bool decodePicture(const char* path, const std::vector<unsigned char>& bytes,
-                          std::vector<unsigned char>& rgb, int& width, int& height)
-{
-    const char* format = pictureFormat(bytes);
-    if (format == nullptr) {
-        complain(path, "not a PNG or JPEG file");
-        return false;
-    }
-    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        complain(path, "file too large");
-        return false;
-    }
-    int fileChannels;
-    unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                &width, &height, &fileChannels, 4);
-    if (rgba == nullptr) {
-        complain(path, std::string("cannot decode ") + format + ": " + stbi_failure_reason());
-        return false;
-    }
-    size_t pixels = static_cast<size_t>(width) * height;
-    rgb.resize(pixels * rawChannels);
-    for (size_t i = 0; i < pixels; i++) {
-        unsigned alpha = rgba[4 * i + 3];
-        for (int c = 0; c < rawChannels; c++) {
-            rgb[rawChannels * i + c] =
-                static_cast<unsigned char>((rgba[4 * i + c] * alpha + 127) / 255);
-        }
-    }
-    stbi_image_free(rgba);
-    return true;
-}
-
-// Filters in linear light, so stretched edges between colours do not darken.
-// A picture already of the right size is kept as it is: stb's filter would
-// soften it even at a scale of one.
-static bool resizeToRaw(const char* path, const std::vector<unsigned char>& rgb, int width,
-                        int height, std::vector<unsigned char>& raw)
-{
-    if (width == rawWidth && height == rawHeight) {
-        raw = rgb;
-        return true;
-    }
-    raw.resize(static_cast<size_t>(rawRowBytes) * rawHeight);
-    if (!stbir_resize_uint8_srgb(rgb.data(), width, height, 0, raw.data(), rawWidth, rawHeight, 0,
-                                 rawChannels, STBIR_ALPHA_CHANNEL_NONE, 0)) {
-        complain(path, "cannot resize the picture (out of memory)");
+    if (tooLarge) {
+        complain(path, "file too large, the most is " + std::to_string(maxFileBytes) + " bytes");
         return false;
     }
     return true;
 }
 
-// The picture's rows run top first; the raw file wants the bottom row first.
 // A temporary file beside the output is renamed over it only once complete.
 static bool writeRawImage(const std::string& output, const std::vector<unsigned char>& raw)
 {
@@ -167,11 +104,7 @@ static bool writeRawImage(const std::string& output, const std::vector<unsigned 
         unlink(tempPath.c_str());
         return false;
     }
-    bool written = true;
-    for (int row = rawHeight - 1; row >= 0 && written; row--) {
-        written = fwrite(&raw[static_cast<size_t>(row) * rawRowBytes], 1, rawRowBytes, file) ==
-            static_cast<size_t>(rawRowBytes);
-    }
+    bool written = fwrite(raw.data(), 1, raw.size(), file) == raw.size();
     int writeErrno = errno;
     if (fclose(file) != 0 && written) {
         written = false;
@@ -212,11 +145,27 @@ int main(int argc, char** argv)
     const char* input = names[0];
     std::string output = names.size() == 2 ? names[1] : defaultOutput;
 
-    std::vector<unsigned char> bytes, rgb, raw;
-    int width, height;
-    if (!readWholeFile(input, bytes) || !decodePicture(input, bytes, rgb, width, height) ||
-        !resizeToRaw(input, rgb, width, height, raw) || !writeRawImage(output, raw)) {
+    try {
+        std::vector<unsigned char> bytes;
+        if (!readWholeFile(input, bytes)) {
+            return exitError;
+        }
+        Picture picture;
+        std::string reason;
+        if (!decodePicture(bytes.data(), bytes.size(), picture, reason)) {
+            complain(input, reason);
+            return exitError;
+        }
+        bytes = {};
+        std::vector<unsigned char> raw = rawImageFromPixels(picture.pixels.data(), picture.width,
+                                                            picture.height, picture.channels);
+        if (raw.empty()) {
+            complain(input, "cannot resize the picture (out of memory)");
+            return exitError;
+        }
+        return writeRawImage(output, raw) ? 0 : exitError;
+    } catch (const std::bad_alloc&) {
+        complain(input, "out of memory");
         return exitError;
     }
-    return 0;
 }
