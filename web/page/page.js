@@ -182,7 +182,7 @@ async function rawFromPicture({rgba, width, height}) {
   try {
     module.HEAPU8.set(rgba, input);
     if (!module._rawFromRgba(input, width, height, output)) {
-      throw new Error("the picture cannot be stretched (out of memory)");
+      throw new Error("it is too large (at most 8192 × 8192 pixels) or memory ran out");
     }
     return module.HEAPU8.slice(output, output + rawWidth * rawHeight * 3);
   } finally {
