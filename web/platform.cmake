@@ -2,14 +2,17 @@
 # which draws through WebGL 1, in place of Mesa and freeglut; the programs'
 # sources are the same. Each program becomes a module that a page starts:
 #   const instance = await plomatProgram({canvas, print, printErr, plomat: {...}})
-# (web/glue.js says what plomat may hold), built as <program>.html on the
-# shell web/minimal.html, or on PLOMAT_WEB_SHELL. The textured demos carry
+# (web/glue.js says what plomat may hold), built as <program>.html: the
+# page of web/page/ (page.cmake) around it, or the plainest page,
+# web/minimal.html, without that folder. The textured demos carry
 # data/earth.raw in their module's files.
 #
 # Only the programs are built here: the tools, the benchmark, the tests and
 # the packages are the desktop's.
-set(PLOMAT_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/minimal.html CACHE FILEPATH
-    "The HTML page around each program's canvas")
+set(plomatMinimalShell ${CMAKE_CURRENT_LIST_DIR}/minimal.html)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
+endif()
 
 add_library(plomatGlHeaders INTERFACE)
 add_library(plomat::glHeaders ALIAS plomatGlHeaders)
@@ -30,7 +33,6 @@ target_link_libraries(plomatGl INTERFACE plomatGlHeaders plomatWeb)
 set(plomatGlue ${CMAKE_CURRENT_LIST_DIR}/glue.js)
 target_link_options(plomatGl INTERFACE
   "SHELL:--js-library ${plomatGlue}"
-  "SHELL:--shell-file ${PLOMAT_WEB_SHELL}"
   -sMODULARIZE=1 -sEXPORT_NAME=plomatProgram -sENVIRONMENT=web
   -sMINIFY_HTML=0)
 
@@ -43,8 +45,14 @@ function(plomat_web_programs)
     set(name ${PROJECT_BINARY_DIR}/web/${n}Name.js)
     file(WRITE ${name} "Module['thisProgram'] = Module['thisProgram'] || '${n}';\n")
     set_target_properties(${n} PROPERTIES SUFFIX ".html"
-      LINK_DEPENDS "${plomatGlue};${PLOMAT_WEB_SHELL};${name}")
+      LINK_DEPENDS "${plomatGlue};${name}")
     target_link_options(${n} PRIVATE "SHELL:--pre-js ${name}")
+    if(COMMAND plomat_web_page)
+      plomat_web_page(${n})
+    else()
+      target_link_options(${n} PRIVATE "SHELL:--shell-file ${plomatMinimalShell}")
+      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${plomatMinimalShell})
+    endif()
     if(family STREQUAL "texture")
       # FS: a page may put a picture of its own there before main runs.
       target_link_options(${n} PRIVATE -sEXPORTED_RUNTIME_METHODS=FS
