@@ -34,6 +34,7 @@ var plomatCannotRun = (function () {
     "\"hardware acceleration\" in the browser's settings, or try another computer.";
   document.getElementById("messageText").textContent = text;
   document.getElementById("message").hidden = false;
-  document.getElementById("screen").hidden = true;
+  document.getElementById("canvas").hidden = true;
+  document.getElementById("dismiss").hidden = true;
   return text;
 })();

@@ -13,9 +13,11 @@ const consolePanel = document.getElementById("console");
 const messageBox = document.getElementById("message");
 const messageText = document.getElementById("messageText");
 const restartButton = document.getElementById("restart");
+const dismissButton = document.getElementById("dismiss");
 
 // The program running on the canvas, or null once it has ended.
 let instance = null;
+let running = false;
 // The picture the textured demos read as earth.raw: null for the one built
 // into the page, else 1024 x 512 x 3 bytes, bottom row first.
 let ownPicture = null;
@@ -44,9 +46,12 @@ function printLine(text, isError) {
   }
 }
 
+// A message over the canvas: the program's end, with a button to start it
+// again, or a note that can be put away.
 function showMessage(text, offerRestart) {
   messageText.textContent = text;
   restartButton.hidden = !offerRestart;
+  dismissButton.hidden = offerRestart;
   messageBox.hidden = false;
 }
 
@@ -90,15 +95,18 @@ function makeKeyButtons() {
 // The canvas takes the space its box is given, rounded down to whole CSS
 // pixels so that the drawing buffer maps onto the page pixel for pixel.
 function followScreenBox() {
-  new ResizeObserver(() => {
+  const fit = () => {
     const box = screenBox.getBoundingClientRect();
     canvas.style.width = Math.max(1, Math.floor(box.width)) + "px";
     canvas.style.height = Math.max(1, Math.floor(box.height)) + "px";
-  }).observe(screenBox);
+  };
+  fit();
+  new ResizeObserver(fit).observe(screenBox);
 }
 
 function programEnded(status) {
   instance = null;
+  running = false;
   if (status === 0) {
     showMessage("The demo has ended (Escape).", true);
   } else {
@@ -115,6 +123,7 @@ async function startProgram() {
     preRun.push((module) => module.FS.writeFile("earth.raw", picture));
   }
   let started = null;
+  running = true;
   try {
     started = await plomatProgram({
       canvas,
@@ -124,11 +133,12 @@ async function startProgram() {
       plomat: {pixelRatio, onExit: programEnded},
     });
   } catch (error) {
+    running = false;
     showMessage(`The demo could not start: ${error}`, true);
     return;
   }
   // The program may have ended already, inside its own start-up.
-  if (messageBox.hidden) {
+  if (running) {
     instance = started;
   }
 }
@@ -235,7 +245,8 @@ if (plomatCannotRun === null) {
   makeKeyButtons();
   followScreenBox();
   restartButton.addEventListener("click", restartProgram);
-  if (plomatPage.family === "texture") {
+  document.getElementById("dismiss").addEventListener("click", hideMessage);
+  if (thisPage.family === "texture") {
     offerOwnPicture();
   }
   startProgram();

@@ -55,6 +55,14 @@ describe("key buttons", () => {
 
       assert.ok(byKeys.split("\n").includes(printedLine[entry.name]), byKeys);
       assert.equal(byButtons, byKeys);
+
+      // Started again, the program begins anew.
+      await pressed.click("#restart");
+      const help = kit.helpText(entry);
+      await pressed.waitForFunction((length) => document.getElementById("console").textContent.length >= length,
+                                    {timeout: kit.deadlineMs}, help.length);
+      assert.equal((await kit.consoleText(pressed)).slice(0, help.length), help);
+      assert.equal(await pressed.$eval("#message", (box) => box.hidden), true);
       assert.deepEqual([...pressed.errors, ...typed.errors], []);
       await pressed.close();
       await typed.close();

@@ -21,7 +21,7 @@ describe("without WebGL", () => {
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       const text = await page.$eval("#messageText", (p) => p.textContent);
       assert.match(text, /cannot run in this browser: it needs WebGL/);
-      assert.equal(await page.$eval("#screen", (box) => box.hidden), true);
+      assert.equal(await page.$eval("#canvas", (canvas) => canvas.hidden), true);
       assert.equal(await kit.consoleText(page), "");
       assert.deepEqual(page.errors, []);
       await page.close();

@@ -199,3 +199,36 @@ export async function touch(page) {
     end: () => send("touchEnd", []),
   };
 }
+
+// The slider toolkit's colours (tarv/tarv.cpp), 8 bits a channel.
+const level = (c) => Math.round(c * 255);
+export const grooveFace = [0.475, 0.3, 0.3].map(level);
+
+// Where the knob of a horizontal slider is along row y: the first and last
+// pixel that is not the groove's face, between the groove's bevelled ends.
+export function knobSpan(pixels, y, left, right) {
+  const bevel = 4;
+  let first = -1;
+  let last = -1;
+  for (let x = left + bevel; x <= right - bevel; x++) {
+    if (!near(pixels.pixel(x, y), grooveFace)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  return {first, last};
+}
+
+// Waits until the program has drawn count more frames of its main window.
+export async function framesPass(page, count) {
+  const now = await page.evaluate(() => instance.plomatFrame());
+  await page.waitForFunction((target) => instance !== null && instance.plomatFrame() >= target,
+                             {timeout: deadlineMs}, now + count);
+}
+
+// Presses a key button and returns the lines printed in answer (at least one).
+export async function buttonLines(page, key) {
+  const count = (await consoleLines(page)).length;
+  await pressButton(page, key);
+  return linesAfter(page, count);
+}
