@@ -273,8 +273,8 @@ void redisplay()
 
 void schedule()
 {
-    if (inLoop || !pageStarted)
-        return;
+    if (inLoop || !pageStarted || manualClock)
+        return;  // with the manual clock, plomatAdvance runs it all
     bool pending = false;
     for (const Window& w : windows)
         pending =
@@ -283,7 +283,7 @@ void schedule()
         plomatSchedule(0);
         return;
     }
-    if (manualClock || timers.empty()) {
+    if (timers.empty()) {
         plomatSchedule(-1);
         return;
     }
@@ -598,13 +598,17 @@ EMSCRIPTEN_KEEPALIVE void plomatCanvasResized(int width, int height)
     for (Window& w : windows)
         w.redisplay = w.alive;
     updateLayout();
-    settle();
+    schedule();
 }
 
 // kind: 0 move, 1 press, 2 release, 3 the pointer left the canvas.
 // x, y: canvas pixels from the top left.
 EMSCRIPTEN_KEEPALIVE void plomatPointer(int kind, int button, int x, int y)
 {
+    // X reports motion only when the pointer moves; a browser also sends
+    // moves on the spot (after a release, when the page changes).
+    if (kind == 0 && x == pointerX && y == pointerY)
+        return;
     if (kind != 3) {
         pointerX = x;
         pointerY = y;
@@ -661,7 +665,7 @@ EMSCRIPTEN_KEEPALIVE void plomatPointer(int kind, int button, int x, int y)
             crossInto(0);
         break;
     }
-    settle();
+    schedule();
 }
 
 // A key typed: to the window under the pointer, or the main window while
@@ -680,7 +684,7 @@ EMSCRIPTEN_KEEPALIVE void plomatKey(int key, bool toMain)
         makeCurrent(id);
         w->keyboard((unsigned char)key, rx, ry);
     }
-    settle();
+    schedule();
 }
 
 // With the manual clock: the timers due within the next ms, each at its

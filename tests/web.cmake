@@ -1,0 +1,25 @@
+# The pages in a browser: scripts/webPackage.sh makes them in build/web, and
+# these tests open them there in Debian's Chromium, headless, driven by
+# puppeteer-core (npm ci at the top installs it; no browser is downloaded).
+# Label "web". The platform's tests hold each page against the desktop
+# program of this build on Xvfb (pictures by the shot tool); a test fails,
+# saying how to make them, when the pages are missing.
+set(plomatWebPages ${PROJECT_SOURCE_DIR}/build/web)
+find_program(PLOMAT_NODE node)
+
+# --- platform ---
+if(PLOMAT_NODE)
+  get_property(webPrograms GLOBAL PROPERTY plomat_programs)
+  foreach(program ${webPrograms})
+    foreach(test pixels)
+      add_test(NAME web.${test}.${program}
+        COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
+                --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
+      set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180)
+    endforeach()
+  endforeach()
+endif()
+# --- end of platform ---
+
+# --- pages ---
+# --- end of pages ---
