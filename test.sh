@@ -12,7 +12,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$top/scripts/packages.sh"
 
 installPackages $buildPackages $packagingPackages $packageTestPackages \
-    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev webp libwebp-dev pngquant
+    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev webp libwebp-dev pngquant \
+    chromium nodejs
+# The browser tests' puppeteer-core (package.json), which drives the system's Chromium.
+command -v npm >/dev/null || installPackages npm
+PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$top" --no-audit --no-fund --silent
 
 # Sums up ctest's JUnit reports: "N passed, N failed[, N skipped (reasons)]".
 # A skipped GoogleTest case prints "...: Skipped" and then its reason.
