@@ -18,6 +18,17 @@ if(PLOMAT_NODE)
       set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180)
     endforeach()
   endforeach()
+
+  # The help text and the lines keys print, against the desktop's on Xvfb
+  # (the kit runs the desktop side, console.mjs the page).
+  add_executable(webConsoleTest web/platform/consoleTest.cpp)
+  target_link_libraries(webConsoleTest PRIVATE e2eHarness GTest::gtest_main)
+  target_compile_definitions(webConsoleTest PRIVATE
+    PLOMAT_NODE="${PLOMAT_NODE}" WEB_PAGES="${plomatWebPages}"
+    WEB_CONSOLE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/web/platform/console.mjs")
+  add_dependencies(webConsoleTest ${webPrograms})
+  gtest_discover_tests(webConsoleTest TEST_PREFIX web.
+    PROPERTIES LABELS web TIMEOUT 120 DISCOVERY_TIMEOUT 60)
 endif()
 # --- end of platform ---
 

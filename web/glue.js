@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
       if (plomatPage.ended) return;
       plomatPage.stop();
       Module['plomatEnded'] = true;
+      Module['plomatExitStatus'] = status;
       if (plomatPage.settings.onExit) plomatPage.settings.onExit(status);
     },
 
