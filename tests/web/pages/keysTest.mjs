@@ -46,6 +46,16 @@ describe("key buttons", () => {
       await ended(pressed);
       const byButtons = await kit.consoleText(pressed);
 
+      // Started again, the program begins anew.
+      await pressed.click("#restart");
+      const help = kit.helpText(entry);
+      await pressed.waitForFunction((length) => document.getElementById("console").textContent.length >= length,
+                                    {timeout: kit.deadlineMs}, help.length);
+      assert.equal((await kit.consoleText(pressed)).slice(0, help.length), help);
+      assert.equal(await pressed.$eval("#message", (box) => box.hidden), true);
+      assert.deepEqual(pressed.errors, []);
+      await pressed.close();
+
       const typed = await kit.openPage(browser, kit.fileUrl(entry));
       for (const key of keys) {
         await typed.keyboard.press(keyName(key));
@@ -55,16 +65,7 @@ describe("key buttons", () => {
 
       assert.ok(byKeys.split("\n").includes(printedLine[entry.name]), byKeys);
       assert.equal(byButtons, byKeys);
-
-      // Started again, the program begins anew.
-      await pressed.click("#restart");
-      const help = kit.helpText(entry);
-      await pressed.waitForFunction((length) => document.getElementById("console").textContent.length >= length,
-                                    {timeout: kit.deadlineMs}, help.length);
-      assert.equal((await kit.consoleText(pressed)).slice(0, help.length), help);
-      assert.equal(await pressed.$eval("#message", (box) => box.hidden), true);
-      assert.deepEqual([...pressed.errors, ...typed.errors], []);
-      await pressed.close();
+      assert.deepEqual(typed.errors, []);
       await typed.close();
     });
   }
