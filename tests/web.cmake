@@ -33,4 +33,16 @@ endif()
 # --- end of platform ---
 
 # --- pages ---
+# The page around each program (web/page/): it starts from disk and from a
+# server with its help text in the console panel, its key buttons type the
+# keys, touch drives the sliders, it follows a phone's sizes, it takes a
+# picture of one's own, says so without WebGL, and the folder's index and
+# zip hold the five. Each test file runs in its own Chromium.
+if(PLOMAT_NODE)
+  foreach(test start keys touch resize picture noWebgl index)
+    add_test(NAME web.pages.${test}
+      COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages})
+    set_tests_properties(web.pages.${test} PROPERTIES LABELS web TIMEOUT 180)
+  endforeach()
+endif()
 # --- end of pages ---

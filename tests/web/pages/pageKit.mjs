@@ -4,7 +4,7 @@
 // Every test file is run as  node <file> <folder of the pages>  and uses
 // node:test; each starts its own browser and server and stops them at the end.
 
-import {readFileSync} from "node:fs";
+import {existsSync, readFileSync} from "node:fs";
 import {createServer} from "node:http";
 import {extname, join, normalize, sep} from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
@@ -16,6 +16,9 @@ const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
 export const pagesDir = process.argv[2];
 if (!pagesDir) {
   throw new Error("usage: node <test>.mjs <folder of the pages>");
+}
+if (!existsSync(join(pagesDir, "halvex.html"))) {
+  throw new Error(`no pages in ${pagesDir}: make them with scripts/webPackage.sh`);
 }
 
 // --- The programs ------------------------------------------------------------
