@@ -11,7 +11,7 @@ find_program(PLOMAT_NODE node)
 if(PLOMAT_NODE)
   get_property(webPrograms GLOBAL PROPERTY plomat_programs)
   foreach(program ${webPrograms})
-    foreach(test pixels)
+    foreach(test pixels sliders)
       add_test(NAME web.${test}.${program}
         COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
                 --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
