@@ -210,7 +210,8 @@ async function useOwnPicture(file) {
     }
     raw = await rawFromPicture(await decodePicture(bytes));
   } catch (error) {
-    showMessage(`${file.name} cannot be used: ${error.message}. The demo keeps its picture.`);
+    const reason = String(error.message).replace(/\.$/, "");
+    showMessage(`${file.name} cannot be used: ${reason}. The demo keeps its picture.`);
     return;
   }
   ownPicture = raw;
