@@ -38,10 +38,16 @@ endif()
 # keys, touch drives the sliders, it follows a phone's sizes, it takes a
 # picture of one's own, says so without WebGL, and the folder's index and
 # zip hold the five. Each test file runs in its own Chromium.
+# The picture test holds the page's earth.raw against makeraw's as well.
 if(PLOMAT_NODE)
   foreach(test start keys touch resize picture noWebgl index)
+    set(extra "")
+    if(test STREQUAL "picture" AND TARGET makeraw)
+      set(extra --makeraw $<TARGET_FILE:makeraw>)
+    endif()
     add_test(NAME web.pages.${test}
-      COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages})
+      COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages}
+              ${extra})
     set_tests_properties(web.pages.${test} PROPERTIES LABELS web TIMEOUT 180)
   endforeach()
 endif()

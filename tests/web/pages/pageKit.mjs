@@ -14,6 +14,11 @@ import puppeteer from "puppeteer-core";
 const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
 
 export const pagesDir = process.argv[2];
+// --makeraw PATH: the desktop's makeraw, for the tests that hold the pages
+// against it.
+export const makeraw = process.argv.includes("--makeraw")
+  ? process.argv[process.argv.indexOf("--makeraw") + 1]
+  : null;
 if (!pagesDir) {
   throw new Error("usage: node <test>.mjs <folder of the pages>");
 }

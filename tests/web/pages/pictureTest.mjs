@@ -4,7 +4,8 @@
 // gets a message, and the demo goes on with the picture it has.
 
 import assert from "node:assert/strict";
-import {mkdtempSync, rmSync, writeFileSync} from "node:fs";
+import {spawnSync} from "node:child_process";
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {after, before, describe, it} from "node:test";
@@ -62,6 +63,57 @@ async function showsQuadrants(page) {
   const wanted = [topLeft, topRight, bottomLeft, bottomRight, black];
   return {ok: seen.every((colour, i) => kit.near(colour, wanted[i])), seen};
 }
+
+// An opaque picture of an odd size with smooth and sharp changes: stretched
+// both ways, every filter tap counts.
+async function gradientPng(page) {
+  const url = await page.evaluate(() => {
+    const canvas = document.createElement("canvas");
+    canvas.width = 333;
+    canvas.height = 211;
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(333, 211);
+    for (let y = 0; y < 211; y++) {
+      for (let x = 0; x < 333; x++) {
+        const i = 4 * (y * 333 + x);
+        image.data.set([x % 256, (y * 3) % 256, (x * y) % 7 === 0 ? 255 : 40, 255], i);
+      }
+    }
+    context.putImageData(image, 0, 0);
+    return canvas.toDataURL("image/png");
+  });
+  return Buffer.from(url.slice(url.indexOf(",") + 1), "base64");
+}
+
+describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no --makeraw given"}, () => {
+  it("a PNG becomes the same 1,572,864 bytes in the page as with makeraw", async () => {
+    const browser = await kit.launchBrowser();
+    const folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
+    try {
+      const page = await kit.openPage(browser, kit.fileUrl(kit.program("tremlin")));
+      const png = await gradientPng(page);
+      writeFileSync(join(folder, "picture.png"), png);
+      const made = spawnSync(kit.makeraw, [join(folder, "picture.png"), join(folder, "earth.raw")],
+                             {encoding: "utf8"});
+      assert.equal(made.status, 0, made.stderr);
+      const inPage = await page.evaluate(async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const raw = await rawFromPicture(await decodePicture(bytes));
+        let text = "";
+        for (let i = 0; i < raw.length; i += 0x8000) text += String.fromCharCode(...raw.subarray(i, i + 0x8000));
+        return btoa(text);
+      }, png.toString("base64"));
+      const expected = readFileSync(join(folder, "earth.raw"));
+      const actual = Buffer.from(inPage, "base64");
+      assert.equal(actual.length, expected.length);
+      assert.ok(actual.equals(expected), "the page's raw image differs from makeraw's");
+      await page.close();
+    } finally {
+      await browser.close();
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+});
 
 describe("own picture", () => {
   let browser, folder;
