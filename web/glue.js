@@ -133,6 +133,12 @@ mergeInto(LibraryManager.library, {
     // sheet may size the canvas, and the buffer follows that (fitCanvas).
     canvas.width = Math.max(1, Math.round(width * plomatPage.ratio()));
     canvas.height = Math.max(1, Math.round(height * plomatPage.ratio()));
+    // A page that sizes the canvas has its size from the start (with a
+    // pixelRatio other than 1 the page must size it, or it would grow).
+    if (canvas.clientWidth > 0 && canvas.clientHeight > 0) {
+      canvas.width = Math.round(canvas.clientWidth * plomatPage.ratio());
+      canvas.height = Math.round(canvas.clientHeight * plomatPage.ratio());
+    }
     var context = GL.createContext(canvas, {
       majorVersion: 1, minorVersion: 0, alpha: false, depth: true, stencil: true,
       antialias: false, premultipliedAlpha: false, preserveDrawingBuffer: true,
@@ -168,6 +174,9 @@ mergeInto(LibraryManager.library, {
       plomatPage.call(_plomatIterate);
     }, delay);
   },
+
+  plomatCanvasWidth: function() { return Module['canvas'].width; },
+  plomatCanvasHeight: function() { return Module['canvas'].height; },
 
   plomatSetTitle__deps: ['$plomatPage'],
   plomatSetTitle: function(title) {

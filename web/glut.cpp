@@ -24,6 +24,8 @@ extern "C" {
 // Makes the canvas's WebGL context (preserved drawing buffer, stencil,
 // no antialiasing) and binds the page's events; false without WebGL.
 bool plomatStartPage(int width, int height);
+int plomatCanvasWidth();  // the drawing buffer's size once the page has laid it out
+int plomatCanvasHeight();
 void plomatSchedule(int delayMs);  // call plomatIterate in delayMs; -1: not at all
 void plomatSetTitle(const char* title);
 bool plomatManualClock();
@@ -378,7 +380,7 @@ int glutCreateWindow(const char* title)
     }
     pageStarted = true;
     plomatSetTitle(title);
-    return createWindow(0, 0, 0, initWidth, initHeight);
+    return createWindow(0, 0, 0, plomatCanvasWidth(), plomatCanvasHeight());
 }
 
 int glutCreateSubWindow(int parent, int x, int y, int width, int height)
