@@ -3,6 +3,31 @@
 // (matrices, per-vertex lighting, faces and their polygon modes), and the
 // finished vertices handed to webGl.cpp. Every GLUT window has a state of its
 // own, as every X window has a context of its own.
+//
+// What it serves:
+//   glBegin/glEnd with points, lines, line strips and loops, triangles,
+//     strips, fans, quads, quad strips and polygons (split into triangles
+//     as Mesa splits them); glVertex2f/3f, glNormal3f, glColor3f/4f,
+//     glTexCoord2f, glRectf
+//   glMatrixMode (model-view, projection), glLoadIdentity, glLoadMatrixf,
+//     glMultMatrixf, glPushMatrix/glPopMatrix, glTranslatef/d, glScalef,
+//     glRotatef, glFrustum, glOrtho; gluLookAt, gluOrtho2D
+//   lighting: glLightfv/glLightf (eight lights, positional or directional,
+//     attenuation; the position taken through the model-view matrix of the
+//     moment), glLightModelfv/i (ambient, local viewer, two sides),
+//     glMaterialfv/f for GL_FRONT, GL_BACK or both
+//   glPolygonMode per face (fill, line: the polygons' own edges; point)
+//   glEnable/glDisable of GL_LIGHTING, GL_LIGHTi, GL_DEPTH_TEST (GL_LESS),
+//     GL_TEXTURE_2D; others are ignored
+//   glClear, glClearColor, glViewport, glFlush, glFinish
+//   textures: glGenTextures, glBindTexture, glTexParameteri, glTexImage2D
+//     (GL_RGB or GL_RGBA bytes), glPixelStorei(GL_UNPACK_ALIGNMENT),
+//     glTexEnvf/i with GL_MODULATE or GL_DECAL
+//   glPushAttrib/glPopAttrib: the current colour, normal and texture
+//     coordinates (GL_CURRENT_BIT), whatever the mask
+// What it does not: flat shading (glShadeModel keeps smooth), spot lights,
+// colour material, blending, fog, culling, display lists, vertex arrays, the
+// texture matrix, glGet*. A call outside the list does not link.
 #include "web.h"
 
 #include <GL/gl.h>

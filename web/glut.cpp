@@ -6,8 +6,23 @@
 //
 // Like freeglut, it defers glutPositionWindow and glutReshapeWindow to its
 // loop, where the window then changes and its reshape callback runs; it runs
-// timers due at the same time in the order they were armed; keys go to the
-// window under the pointer. A program's exit ends its loop and its timers.
+// timers due at the same time in the order they were armed; it draws what
+// events asked for after it has taken every event that came together; keys
+// go to the window under the pointer. A program's exit ends its loop and
+// its timers.
+//
+// What it serves: glutInit, glutInitDisplayMode, glutInitWindowSize,
+// glutInitWindowPosition (ignored: the page places the canvas),
+// glutCreateWindow (one: the canvas), glutCreateSubWindow,
+// glutDestroyWindow, glutSetWindow, glutGetWindow, glutSetWindowTitle,
+// glutPostRedisplay, glutPostWindowRedisplay, glutPositionWindow and
+// glutReshapeWindow (sub-windows: the page sizes the canvas), glutGet of the
+// window's place and size, the elapsed time and the initial settings,
+// glutTimerFunc, the display, reshape, keyboard, special (never called: no
+// special keys), mouse, motion, passive motion and entry callbacks,
+// glutSwapBuffers (the buffer is kept, so nothing to do), glutMainLoop
+// (never returns), glutWireSphere. Keys: those with a character, Escape,
+// Enter, Backspace, Tab and Delete; mouse buttons left, middle and right.
 #include "web.h"
 
 #include <GL/glut.h>
