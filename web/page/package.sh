@@ -64,9 +64,9 @@ writeZip() {
     mkdir "$staging/plomat-web"
     cp "$folder"/*.html "$staging/plomat-web/"
     rm -f "$folder/plomat-web.zip"
-    # -X: no owners or extra time stamps; sorted names: the same folder gives
-    # the same zip.
-    (cd "$staging" && find plomat-web -type f | LC_ALL=C sort | zip -q -X -@ "$folder/plomat-web.zip")
+    # CMake's own zip writer (no zip tool needed); the names sorted.
+    (cd "$staging" && find plomat-web -type f | LC_ALL=C sort >files &&
+        cmake -E tar cf "$folder/plomat-web.zip" --format=zip --files-from=files)
     rm -rf "$staging"
     echo "Wrote $folder/plomat-web.zip ($(pageSize "$folder/plomat-web.zip"))"
 }

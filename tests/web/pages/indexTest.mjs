@@ -4,8 +4,9 @@
 
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
-import {readdirSync, readFileSync} from "node:fs";
-import {join} from "node:path";
+import {mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join, resolve} from "node:path";
 import {pathToFileURL} from "node:url";
 import {after, before, describe, it} from "node:test";
 
@@ -44,14 +45,20 @@ describe("the folder", () => {
   });
 
   it("plomat-web.zip holds the folder as plomat-web/", () => {
-    const zip = join(kit.pagesDir, "plomat-web.zip");
-    const listed = spawnSync("unzip", ["-Z1", zip], {encoding: "utf8"});
-    assert.equal(listed.status, 0, listed.stderr);
-    const files = readdirSync(kit.pagesDir).filter((name) => name.endsWith(".html")).sort();
-    assert.deepEqual(listed.stdout.split("\n").filter(Boolean).sort(), files.map((name) => `plomat-web/${name}`));
-    for (const name of files) {
-      const inside = spawnSync("unzip", ["-p", zip, `plomat-web/${name}`], {maxBuffer: 1 << 26});
-      assert.ok(inside.stdout.equals(readFileSync(join(kit.pagesDir, name))), name);
+    const zip = resolve(kit.pagesDir, "plomat-web.zip");
+    const unpacked = mkdtempSync(join(tmpdir(), "plomat-zip-"));
+    try {
+      const run = spawnSync("cmake", ["-E", "tar", "xf", zip], {cwd: unpacked, encoding: "utf8"});
+      assert.equal(run.status, 0, run.stderr);
+      assert.deepEqual(readdirSync(unpacked), ["plomat-web"]);
+      const files = readdirSync(kit.pagesDir).filter((name) => name.endsWith(".html")).sort();
+      assert.deepEqual(readdirSync(join(unpacked, "plomat-web")).sort(), files);
+      for (const name of files) {
+        const inside = readFileSync(join(unpacked, "plomat-web", name));
+        assert.ok(inside.equals(readFileSync(join(kit.pagesDir, name))), name);
+      }
+    } finally {
+      rmSync(unpacked, {recursive: true, force: true});
     }
   });
 });
