@@ -121,12 +121,14 @@ export function fileUrl(entry) {
 export const deadlineMs = 15000;
 
 // Opens url in a new tab of the given size and waits until the program has
-// printed its help text; page errors are collected in page.errors.
+// printed its help text; page errors are collected in page.errors. Options:
+// waitForStart false (do not wait), prepare(page) (before the page loads).
 export async function openPage(browser, url, viewport = {width: 1280, height: 800}, options = {}) {
   const page = await browser.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
   await page.setViewport(viewport);
+  if (options.prepare) await options.prepare(page);
   await page.goto(url);
   if (options.waitForStart !== false) {
     await page.waitForFunction(
