@@ -17,6 +17,13 @@ if(PLOMAT_NODE)
                 --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
       set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180)
     endforeach()
+    get_property(family GLOBAL PROPERTY plomat_${program}_family)
+    if(family STREQUAL "texture")
+      add_test(NAME web.exit.${program}
+        COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/exitTest.mjs
+                --pages ${plomatWebPages} --program ${program})
+      set_tests_properties(web.exit.${program} PROPERTIES LABELS web TIMEOUT 60)
+    endif()
   endforeach()
 
   # The help text and the lines keys print, against the desktop's on Xvfb

@@ -34,6 +34,8 @@ set(plomatGlue ${CMAKE_CURRENT_LIST_DIR}/glue.js)
 target_link_options(plomatGl INTERFACE
   "SHELL:--js-library ${plomatGlue}"
   -sMODULARIZE=1 -sEXPORT_NAME=plomatProgram -sENVIRONMENT=web
+  # An exit before the main loop (no earth.raw) ends the runtime and tells the page.
+  -sEXIT_RUNTIME=1
   -sMINIFY_HTML=0)
 
 # Once every program is declared: each one's page, its name as argv[0], and
