@@ -17,8 +17,10 @@ pages="$top/build/web"
 # unless told.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
+# stb: the textured pages turn a picture of the user's own into earth.raw
+# with makeraw's code.
 installWebTools() {
-    installPackages cmake make emscripten nodejs
+    installPackages cmake make emscripten nodejs libstb-dev
 }
 
 # Emscripten's own toolchain file; not emcmake, which also sets an emulator
