@@ -16,11 +16,17 @@ const int browserMs = 60000;
 
 // Keys that make every line the program prints, the key that only prints
 // among them twice: a change shows in the next line that prints the value.
-std::string keysOf(const CatalogueProgram& program)
+// The last key prints a line that begins with lastLine.
+struct Keys {
+    std::string keys;
+    std::string lastLine;
+};
+
+Keys keysOf(const CatalogueProgram& program)
 {
     if (std::string(program.family) == "lighting")
-        return "ecxcXyYzZclLpPsSfFaAwWe";
-    return "aAwWfFtTsSa";
+        return {"ecxcXyYzZclLpPsSfFaAwWe", "lightX = "};
+    return {"aAwWfFtTsSa", "The amplitude = "};
 }
 
 // The desktop's output for the keys, then Escape.
@@ -68,14 +74,15 @@ class WebConsole : public testing::TestWithParam<CatalogueProgram> { };
 TEST_P(WebConsole, PrintsWhatTheDesktopPrintsAndEndsOnEscape)
 {
     const CatalogueProgram& demo = GetParam();
-    const std::string keys = keysOf(demo);
-    const std::string desktop = desktopOutput(demo, keys);
+    const Keys keys = keysOf(demo);
+    const std::string desktop = desktopOutput(demo, keys.keys);
 
     TempFolder work("plomatWebConsole");
     const std::string out = work / "console.txt";
     kit::Command command;
-    command.argv = {PLOMAT_NODE, WEB_CONSOLE_SCRIPT, "--pages", WEB_PAGES, "--program",
-                    demo.name,   "--keys",           keys,      "--out",   out};
+    command.argv = {PLOMAT_NODE,   WEB_CONSOLE_SCRIPT, "--pages", WEB_PAGES,
+                    "--program",   demo.name,          "--keys",  keys.keys,
+                    "--last-line", keys.lastLine,      "--out",   out};
     command.output = kit::Output::split;
     kit::Process browser(command);
     const int status = browser.waitForExit(browserMs);
