@@ -3,7 +3,7 @@
 // the same size that only clears it on the same 20 ms timer. Not a test: it
 // prints a table of figures.
 //
-//     node bench/web/run.mjs [FOLDER] [--seconds N]
+//     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N]
 //
 // FOLDER holds the pages (default build/web, made by scripts/webPackage.sh).
 // Each page's canvas is held at the program's window size at start. Per page:
@@ -11,7 +11,9 @@
 // page's program; for the floor, its clears), the renderer's main-thread CPU
 // per frame (Chrome's TaskDuration, which holds the program and the WebGL
 // calls), and the whole browser's CPU per frame (every Chromium process from
-// /proc, the GPU process's SwiftShader rendering included).
+// /proc, the GPU process's SwiftShader rendering included). With several
+// rounds, each figure is the median of the rounds, a page and its floor
+// measured one after the other in every round.
 
 import {execFileSync} from "node:child_process";
 import {readFileSync} from "node:fs";
@@ -23,8 +25,10 @@ import puppeteer from "puppeteer-core";
 const args = process.argv.slice(2);
 let folder = "build/web";
 let seconds = 10;
+let rounds = 1;
 for (let i = 0; i < args.length; i++) {
   if (args[i] === "--seconds") seconds = Number(args[++i]);
+  else if (args[i] === "--rounds") rounds = Number(args[++i]);
   else folder = args[i];
 }
 const warmUpMs = 3000;  // past the WebAssembly compiler's second tier
@@ -119,22 +123,36 @@ const browser = await puppeteer.launch({
   headless: "new",
   args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader"],
 });
-const rows = [];
+const runs = programs.map(() => ({demo: [], floor: []}));
 try {
-  for (const program of programs) {
-    const url = pathToFileURL(resolve(join(folder, `${program.name}.html`))).href;
-    const demo = await measure(browser, url, program, "instance === null ? 0 : instance.plomatFrame()");
-    const floor = await measure(browser, floorPage(program.width, program.height), program, "frameCount()");
-    rows.push({program: program.name, demo, floor});
-    console.error(`${program.name}: ${demo.fps.toFixed(1)} frames per second (floor ${floor.fps.toFixed(1)})`);
+  for (let round = 1; round <= rounds; round++) {
+    for (const [i, program] of programs.entries()) {
+      const url = pathToFileURL(resolve(join(folder, `${program.name}.html`))).href;
+      const demo = await measure(browser, url, program, "instance === null ? 0 : instance.plomatFrame()");
+      const floor = await measure(browser, floorPage(program.width, program.height), program, "frameCount()");
+      runs[i].demo.push(demo);
+      runs[i].floor.push(floor);
+      console.error(`round ${round}, ${program.name}: ${demo.fps.toFixed(1)} frames per second (floor ${floor.fps.toFixed(1)})`);
+    }
   }
 } finally {
   await browser.close();
 }
 
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const medians = (results) => ({
+  canvas: results[0].canvas,
+  fps: median(results.map((r) => r.fps)),
+  mainMs: median(results.map((r) => r.mainMs)),
+  allMs: median(results.map((r) => r.allMs)),
+});
+const rows = programs.map((program, i) => ({program: program.name, demo: medians(runs[i].demo),
+                                            floor: medians(runs[i].floor)}));
+
 const pair = (a, b, digits) => `${a.toFixed(digits)} / ${b.toFixed(digits)}`;
 const version = execFileSync("/usr/bin/chromium", ["--version"], {stdio: ["ignore", "pipe", "ignore"]});
-console.log(`${version.toString().trim()}, SwiftShader, ${seconds} s a page; each cell is page / floor:\n`);
+console.log(`${version.toString().trim()}, SwiftShader, ${seconds} s a page, ` +
+            `${rounds === 1 ? "one round" : `medians of ${rounds} rounds`}; each cell is page / floor:\n`);
 console.log("| program | canvas | frames per second | main thread CPU ms per frame | browser CPU ms per frame (all processes) |");
 console.log("|---|---|---|---|---|");
 for (const {program, demo, floor} of rows) {
