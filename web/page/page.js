@@ -18,6 +18,9 @@ const dismissButton = document.getElementById("dismiss");
 // The program running on the canvas, or null once it has ended.
 let instance = null;
 let running = false;
+// Counts the starts, so that a start overtaken by a later one (two pictures
+// chosen in quick succession) ends its program at once.
+let starts = 0;
 // The picture the textured demos read as earth.raw: null for the one built
 // into the page, else 1024 x 512 x 3 bytes, bottom row first.
 let ownPicture = null;
@@ -122,6 +125,7 @@ async function startProgram() {
     const picture = ownPicture;
     preRun.push((module) => module.FS.writeFile("earth.raw", picture));
   }
+  const thisStart = ++starts;
   let started = null;
   running = true;
   try {
@@ -130,11 +134,17 @@ async function startProgram() {
       print: (line) => printLine(line, false),
       printErr: (line) => printLine(line, true),
       preRun,
-      plomat: {pixelRatio, onExit: programEnded},
+      plomat: {pixelRatio, onExit: (status) => thisStart === starts && programEnded(status)},
     });
   } catch (error) {
-    running = false;
-    showMessage(`The demo could not start: ${error}`, true);
+    if (thisStart === starts) {
+      running = false;
+      showMessage(`The demo could not start: ${error}`, true);
+    }
+    return;
+  }
+  if (thisStart !== starts) {
+    started.plomatStop();
     return;
   }
   // The program may have ended already, inside its own start-up.

@@ -161,4 +161,24 @@ describe("own picture", () => {
       await page.close();
     });
   }
+
+  // The page's own handling of a drop; the browser's dragging is its own.
+  it("tremlin: a picture dropped on the page is taken as one chosen", async () => {
+    const page = await kit.openPage(browser, kit.fileUrl(kit.program("tremlin")));
+    const png = (await quadrantsPng(page)).toString("base64");
+    const first = await page.evaluateHandle(() => instance);
+    await page.evaluate((base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([bytes], "quadrants.png", {type: "image/png"}));
+      document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
+    }, png);
+    await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, first);
+    await flatten(page);
+    await kit.framesPass(page, 2);
+    const shown = await showsQuadrants(page);
+    assert.ok(shown.ok, JSON.stringify(shown.seen));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 });
