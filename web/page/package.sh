@@ -22,11 +22,11 @@ pageDescription() {
     sed -n "s/^$1  //p" web/page/descriptions.txt
 }
 
-# A file's size for people: "1.4 MB".
+# A file's size for people: "150 KB", "2.35 MB".
 pageSize() {
     local bytes
     bytes=$(stat -c %s "$1")
-    awk -v b="$bytes" 'BEGIN { printf "%.1f MB", b / 1000000 }'
+    awk -v b="$bytes" 'BEGIN { if (b < 1000000) printf "%.0f KB", b / 1000; else printf "%.2f MB", b / 1000000 }'
 }
 
 writeIndex() {
