@@ -15,7 +15,8 @@ const messageText = document.getElementById("messageText");
 const restartButton = document.getElementById("restart");
 const dismissButton = document.getElementById("dismiss");
 
-// The program running on the canvas, or null once it has ended.
+// The program running on the canvas, or null once it has ended; running is
+// true from a start until the program ends.
 let instance = null;
 let running = false;
 // Counts the starts, so that a start overtaken by a later one (two pictures
