@@ -13,8 +13,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$top/scripts/packages.sh"
 
 installPackages $buildPackages $packagingPackages $packageTestPackages \
-    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev webp libwebp-dev pngquant \
-    libtinyxml2-dev
+    googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev libwebp-dev pngquant \
+    libtinyxml2-dev chromium nodejs
+# The browser tests' puppeteer-core (package.json), which drives the system's Chromium.
+command -v npm >/dev/null || installPackages npm
+PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$top" --no-audit --no-fund --silent
 
 jobs=${PLOMAT_JOBS:-$(nproc)}
 reports="$top/build/reports"

@@ -1,0 +1,38 @@
+// A browser without WebGL, or without WebAssembly: every page says in plain
+// words why the demo cannot run, instead of staying blank, and starts nothing.
+
+import assert from "node:assert/strict";
+import {after, before, describe, it} from "node:test";
+
+import * as kit from "./pageKit.mjs";
+
+// Chromium turns WebGL off by a flag; a browser without WebAssembly is
+// Chromium with it taken away before the page's scripts run.
+const browsers = [
+  {without: "WebGL", flags: ["--disable-webgl"], programs: kit.programs},
+  {without: "WebAssembly", flags: [], programs: [kit.program("tremlin")],
+   prepare: (page) => page.evaluateOnNewDocument(() => delete globalThis.WebAssembly)},
+];
+
+for (const {without, flags, programs, prepare} of browsers) describe(`without ${without}`, () => {
+  let browser;
+  before(async () => {
+    browser = await kit.launchBrowser(flags);
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  for (const entry of programs) {
+    it(`${entry.name} says it needs ${without}`, async () => {
+      const page = await kit.openPage(browser, kit.fileUrl(entry), undefined, {waitForStart: false, prepare});
+      await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
+      const text = await page.$eval("#messageText", (p) => p.textContent);
+      assert.match(text, new RegExp(`cannot run in this browser: it needs ${without}[ ,]`));
+      assert.equal(await page.$eval("#canvas", (canvas) => canvas.hidden), true);
+      assert.equal(await kit.consoleText(page), "");
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});

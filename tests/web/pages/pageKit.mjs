@@ -1,0 +1,244 @@
+// What the page tests share: the browser, a static server, the programs'
+// facts, and ways to read a page (its console panel, its canvas's pixels).
+//
+// Every test file is run as  node <file> <folder of the pages>  and uses
+// node:test; each starts its own browser and server and stops them at the end.
+
+import {existsSync, readFileSync} from "node:fs";
+import {createServer} from "node:http";
+import {extname, join, normalize, sep} from "node:path";
+import {fileURLToPath, pathToFileURL} from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
+
+export const pagesDir = process.argv[2];
+// --makeraw PATH: the desktop's makeraw, for the tests that hold the pages
+// against it.
+export const makeraw = process.argv.includes("--makeraw")
+  ? process.argv[process.argv.indexOf("--makeraw") + 1]
+  : null;
+if (!pagesDir) {
+  throw new Error("usage: node <test>.mjs <folder of the pages>");
+}
+if (!existsSync(join(pagesDir, "halvex.html"))) {
+  throw new Error(`no pages in ${pagesDir}: make them with scripts/webPackage.sh`);
+}
+
+// --- The programs ------------------------------------------------------------
+
+export const programs = [
+  {name: "halvex", family: "lighting", help: "lightingHelp.txt", background: [255, 255, 255]},
+  {name: "corvik", family: "lighting", help: "lightingHelp.txt", background: [255, 255, 255]},
+  {name: "tremlin", family: "texture", help: "tremlinHelp.txt", background: [0, 0, 0]},
+  {name: "fandor", family: "texture", help: "fandorHelp.txt", background: [0, 0, 0]},
+  {name: "pivmar", family: "texture", help: "pivmarHelp.txt", background: [0, 0, 0]},
+];
+
+export function program(name) {
+  return programs.find((entry) => entry.name === name);
+}
+
+// What the program prints at start, byte for byte, as the desktop's tests
+// hold it.
+export function helpText(entry) {
+  return readFileSync(join(sourceDir, "tests/expected", entry.help), "utf8");
+}
+
+// The page's key table (web/page/keys-<name>.txt, else keys-<family>.txt):
+// the key's name and what it does, as the buttons show them.
+export function keyTable(entry) {
+  for (const file of [`keys-${entry.name}.txt`, `keys-${entry.family}.txt`]) {
+    let text;
+    try {
+      text = readFileSync(join(sourceDir, "web/page", file), "utf8");
+    } catch {
+      continue;
+    }
+    return text
+      .split("\n")
+      .filter((line) => line.trim() !== "")
+      .map((line) => ({name: line.slice(0, line.indexOf("  ")), text: line}));
+  }
+  throw new Error(`no key table for ${entry.name}`);
+}
+
+export function pagePath(entry) {
+  return join(pagesDir, `${entry.name}.html`);
+}
+
+// --- Browser and server --------------------------------------------------------
+
+// Debian's chromium, headless, WebGL on SwiftShader (no GPU is needed).
+export const browserArgs = [
+  "--no-sandbox",
+  "--use-gl=swiftshader",
+  "--enable-unsafe-swiftshader",
+];
+
+export async function launchBrowser(extraArgs = []) {
+  return puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: "new",
+    args: [...browserArgs, ...extraArgs],
+  });
+}
+
+const contentTypes = {".html": "text/html; charset=utf-8", ".png": "image/png", ".zip": "application/zip"};
+
+// A plain static server of one folder on 127.0.0.1, on a free port.
+export async function serveFolder(folder) {
+  const root = normalize(folder + sep);
+  const server = createServer((request, response) => {
+    const path = normalize(join(root, decodeURIComponent(new URL(request.url, "http://x").pathname)));
+    if (!path.startsWith(root)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(path);
+      response.writeHead(200, {"Content-Type": contentTypes[extname(path)] || "application/octet-stream"});
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const {port} = server.address();
+  return {
+    url: (file) => `http://127.0.0.1:${port}/${file}`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+export function fileUrl(entry) {
+  return pathToFileURL(pagePath(entry)).href;
+}
+
+// --- A page ------------------------------------------------------------------
+
+export const deadlineMs = 15000;
+
+// Opens url in a new tab of the given size and waits until the program has
+// printed its help text; page errors are collected in page.errors. Options:
+// waitForStart false (do not wait), prepare(page) (before the page loads).
+export async function openPage(browser, url, viewport = {width: 1280, height: 800}, options = {}) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.setViewport(viewport);
+  if (options.prepare) await options.prepare(page);
+  await page.goto(url);
+  if (options.waitForStart !== false) {
+    await page.waitForFunction(
+      () => document.getElementById("console").textContent.includes("Tamsel Plomat"),
+      {timeout: deadlineMs},
+    );
+  }
+  return page;
+}
+
+export async function consoleText(page) {
+  return page.$eval("#console", (panel) => panel.textContent);
+}
+
+export async function consoleLines(page) {
+  return (await consoleText(page)).split("\n").slice(0, -1);
+}
+
+// Waits until the console panel holds more than count lines and returns
+// the lines after the first count.
+export async function linesAfter(page, count) {
+  await page.waitForFunction(
+    (count) => document.getElementById("console").textContent.split("\n").length - 1 > count,
+    {timeout: deadlineMs},
+    count,
+  );
+  return (await consoleLines(page)).slice(count);
+}
+
+// Clicks the key button of key, as a finger or the mouse does.
+export async function pressButton(page, key) {
+  const button = await page.evaluateHandle(
+    (key) => [...document.querySelectorAll("#keys button")].find((b) => b.dataset.key === key),
+    key,
+  );
+  await button.click();
+  await button.dispose();
+}
+
+// The canvas's pixels as the page shows them: [width, height, Uint8 RGBA].
+export async function canvasPixels(page) {
+  const {width, height, data} = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext("2d");
+    context.drawImage(canvas, 0, 0);
+    const image = context.getImageData(0, 0, copy.width, copy.height);
+    return {width: image.width, height: image.height, data: Array.from(image.data)};
+  });
+  const pixel = (x, y) => data.slice(4 * (y * width + x), 4 * (y * width + x) + 3);
+  return {width, height, pixel};
+}
+
+export function near(colour, expected, tolerance = 8) {
+  return colour.every((channel, i) => Math.abs(channel - expected[i]) <= tolerance);
+}
+
+// The CSS pixel where the canvas's pixel (x, y) is, for pointer and touch.
+export async function canvasPoint(page, x, y) {
+  const box = await page.$eval("#canvas", (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return {left: r.left, top: r.top, scaleX: r.width / canvas.width, scaleY: r.height / canvas.height};
+  });
+  return {x: box.left + (x + 0.5) * box.scaleX, y: box.top + (y + 0.5) * box.scaleY};
+}
+
+// Touches through the Chrome DevTools protocol, as a finger does: a
+// pointer of type "touch" on the page.
+export async function touch(page) {
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 1});
+  const send = (type, points) => session.send("Input.dispatchTouchEvent", {type, touchPoints: points});
+  return {
+    start: (point) => send("touchStart", [point]),
+    move: (point) => send("touchMove", [point]),
+    end: () => send("touchEnd", []),
+  };
+}
+
+// The slider toolkit's colours (tarv/tarv.cpp), 8 bits a channel.
+const level = (c) => Math.round(c * 255);
+export const grooveFace = [0.475, 0.3, 0.3].map(level);
+
+// Where the knob of a horizontal slider is along row y: the first and last
+// pixel that is not the groove's face, between the groove's bevelled ends.
+export function knobSpan(pixels, y, left, right) {
+  const bevel = 4;
+  let first = -1;
+  let last = -1;
+  for (let x = left + bevel; x <= right - bevel; x++) {
+    if (!near(pixels.pixel(x, y), grooveFace)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  }
+  return {first, last};
+}
+
+// Waits until the program has drawn count more frames of its main window.
+export async function framesPass(page, count) {
+  const now = await page.evaluate(() => instance.plomatFrame());
+  await page.waitForFunction((target) => instance !== null && instance.plomatFrame() >= target,
+                             {timeout: deadlineMs}, now + count);
+}
+
+// Presses a key button and returns the lines printed in answer (at least one).
+export async function buttonLines(page, key) {
+  const count = (await consoleLines(page)).length;
+  await pressButton(page, key);
+  return linesAfter(page, count);
+}

@@ -1,0 +1,196 @@
+// The web platform's JavaScript: the canvas's WebGL context, its size, the
+// page's pointer and key events, the loop's wake-ups, the window title and
+// the program's end. glut.cpp calls the functions below; they call back the
+// plomat* functions it exports. The page passes its settings as
+// Module.plomat: { manualClock, pixelRatio, onExit(status), onTitle(text) }.
+// "?plomatClock=manual" in the page's address sets manualClock too: a test's
+// way to step any page frame by frame (instance.plomatAdvance).
+mergeInto(LibraryManager.library, {
+  $plomatPage: {
+    settings: {},
+    ended: false,
+    timeout: null,
+    listeners: [],
+    resizeObserver: null,
+
+    // Every call into the program goes through here: an exit in it ends
+    // the program quietly, any other fault is the page's to see.
+    call: function(run) {
+      if (plomatPage.ended) return;
+      try {
+        run();
+      } catch (e) {
+        if (e instanceof ExitStatus) plomatPage.end(e.status);
+        else if (e !== 'unwind') throw e;
+      }
+    },
+
+    end: function(status) {
+      if (plomatPage.ended) return;
+      plomatPage.stop();
+      Module['plomatEnded'] = true;
+      Module['plomatExitStatus'] = status;
+      if (plomatPage.settings.onExit) plomatPage.settings.onExit(status);
+    },
+
+    // Timers end and every listener goes, so that the page may start
+    // another program on the same canvas.
+    stop: function() {
+      plomatPage.ended = true;
+      if (plomatPage.timeout !== null) clearTimeout(plomatPage.timeout);
+      plomatPage.timeout = null;
+      for (var i = 0; i < plomatPage.listeners.length; i++) {
+        var l = plomatPage.listeners[i];
+        l.target.removeEventListener(l.type, l.handler, l.options);
+      }
+      plomatPage.listeners = [];
+      if (plomatPage.resizeObserver) plomatPage.resizeObserver.disconnect();
+      plomatPage.resizeObserver = null;
+    },
+
+    listen: function(target, type, handler, options) {
+      target.addEventListener(type, handler, options);
+      plomatPage.listeners.push({target: target, type: type, handler: handler, options: options});
+    },
+
+    ratio: function() {
+      var r = Number(plomatPage.settings.pixelRatio);
+      return r > 0 ? r : 1;
+    },
+
+    // The drawing buffer follows the canvas's size on the page.
+    fitCanvas: function() {
+      var canvas = Module['canvas'];
+      var width = Math.max(1, Math.round(canvas.clientWidth * plomatPage.ratio()));
+      var height = Math.max(1, Math.round(canvas.clientHeight * plomatPage.ratio()));
+      if (canvas.width === width && canvas.height === height) return;
+      canvas.width = width;
+      canvas.height = height;
+      plomatPage.call(function() { _plomatCanvasResized(width, height); });
+    },
+
+    // Canvas pixels from the top left.
+    position: function(event) {
+      var canvas = Module['canvas'];
+      var box = canvas.getBoundingClientRect();
+      var left = box.left + canvas.clientLeft, top = box.top + canvas.clientTop;
+      var sx = canvas.clientWidth ? canvas.width / canvas.clientWidth : 1;
+      var sy = canvas.clientHeight ? canvas.height / canvas.clientHeight : 1;
+      return [Math.floor((event.clientX - left) * sx), Math.floor((event.clientY - top) * sy)];
+    },
+
+    pointer: function(kind, event) {
+      if (!event.isPrimary) return;
+      var at = plomatPage.position(event);
+      var button = event.button >= 0 && event.button <= 2 ? event.button : 0;
+      plomatPage.call(function() { _plomatPointer(kind, button, at[0], at[1]); });
+    },
+
+    // GLUT's key codes for the keys that have no character of their own.
+    keyCodes: {Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127},
+
+    key: function(event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      var target = event.target;
+      if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName)))
+        return;
+      var code = event.key.length === 1 ? event.key.charCodeAt(0) : plomatPage.keyCodes[event.key];
+      if (code === undefined || code > 255) return;
+      event.preventDefault();
+      plomatPage.call(function() { _plomatKey(code, false); });
+    },
+
+    bind: function() {
+      var canvas = Module['canvas'];
+      canvas.style.touchAction = 'none';
+      plomatPage.listen(canvas, 'pointerdown', function(e) {
+        if (e.isPrimary) canvas.setPointerCapture(e.pointerId);
+        e.preventDefault();
+        plomatPage.pointer(1, e);
+      });
+      plomatPage.listen(canvas, 'pointermove', function(e) { plomatPage.pointer(0, e); });
+      plomatPage.listen(canvas, 'pointerup', function(e) { plomatPage.pointer(2, e); });
+      plomatPage.listen(canvas, 'pointercancel', function(e) { plomatPage.pointer(2, e); });
+      plomatPage.listen(canvas, 'pointerleave', function(e) {
+        if (e.isPrimary) plomatPage.call(function() { _plomatPointer(3, 0, 0, 0); });
+      });
+      plomatPage.listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
+      plomatPage.listen(document, 'keydown', plomatPage.key);
+      if (typeof ResizeObserver !== 'undefined') {
+        plomatPage.resizeObserver = new ResizeObserver(plomatPage.fitCanvas);
+        plomatPage.resizeObserver.observe(canvas);
+      }
+    },
+  },
+
+  plomatStartPage__deps: ['$plomatPage', '$GL', 'plomatCanvasResized', 'plomatPointer',
+                          'plomatKey', 'plomatAdvance', 'plomatFrame'],
+  plomatStartPage: function(width, height) {
+    var settings = plomatPage.settings = Module['plomat'] || {};
+    var canvas = Module['canvas'];
+    if (!canvas) return 0;
+    // The drawing buffer starts at the window's size; the page's style
+    // sheet may size the canvas, and the buffer follows that (fitCanvas).
+    canvas.width = Math.max(1, Math.round(width * plomatPage.ratio()));
+    canvas.height = Math.max(1, Math.round(height * plomatPage.ratio()));
+    // A page that sizes the canvas has its size from the start (with a
+    // pixelRatio other than 1 the page must size it, or it would grow).
+    if (canvas.clientWidth > 0 && canvas.clientHeight > 0) {
+      canvas.width = Math.round(canvas.clientWidth * plomatPage.ratio());
+      canvas.height = Math.round(canvas.clientHeight * plomatPage.ratio());
+    }
+    var context = GL.createContext(canvas, {
+      majorVersion: 1, minorVersion: 0, alpha: false, depth: true, stencil: true,
+      antialias: false, premultipliedAlpha: false, preserveDrawingBuffer: true,
+    });
+    if (!context) return 0;
+    GL.makeContextCurrent(context);
+
+    // An exit before the loop comes through emscripten's own path.
+    var onExit = Module['onExit'];
+    Module['onExit'] = function(status) {
+      if (onExit) onExit(status);
+      plomatPage.end(status);
+    };
+    Module['plomatTypeKey'] = function(key) {
+      plomatPage.call(function() { _plomatKey(String(key).charCodeAt(0), true); });
+    };
+    Module['plomatStop'] = plomatPage.stop;
+    Module['plomatAdvance'] = function(ms) {
+      plomatPage.call(function() { _plomatAdvance(ms); });
+    };
+    Module['plomatFrame'] = function() { return _plomatFrame(); };
+    plomatPage.bind();
+    return 1;
+  },
+
+  plomatSchedule__deps: ['$plomatPage', 'plomatIterate'],
+  plomatSchedule: function(delay) {
+    if (plomatPage.timeout !== null) clearTimeout(plomatPage.timeout);
+    plomatPage.timeout = null;
+    if (delay < 0 || plomatPage.ended) return;
+    plomatPage.timeout = setTimeout(function() {
+      plomatPage.timeout = null;
+      plomatPage.call(_plomatIterate);
+    }, delay);
+  },
+
+  plomatCanvasWidth: function() { return Module['canvas'].width; },
+  plomatCanvasHeight: function() { return Module['canvas'].height; },
+
+  plomatSetTitle__deps: ['$plomatPage'],
+  plomatSetTitle: function(title) {
+    var text = UTF8ToString(title);
+    if (plomatPage.settings.onTitle) plomatPage.settings.onTitle(text);
+    else if (typeof document !== 'undefined') document.title = text;
+  },
+
+  plomatManualClock__deps: ['$plomatPage'],
+  plomatManualClock: function() {
+    var settings = Module['plomat'] || {};
+    if (settings.manualClock) return 1;
+    // A test may ask for it in the page's address, whatever the page.
+    return typeof location !== 'undefined' &&
+      new URLSearchParams(location.search).get('plomatClock') === 'manual' ? 1 : 0;
+  },
+});

@@ -1,0 +1,35 @@
+# Writes one program's page shell, the HTML that emcc --shell-file fills with
+# the program: run as cmake -P makeShell.cmake with
+#   -DPAGE_DIR=<web/page> -DNAME=<program> -DFAMILY=<family> -DKEYS=<key table>
+#   -DEXTRA=<a module's .js to carry, or nothing> -DOUTPUT=<file>
+# The page's style, scripts and key table go inline, so the page needs no
+# other file.
+foreach(var PAGE_DIR NAME FAMILY KEYS OUTPUT)
+  if(NOT ${var})
+    message(FATAL_ERROR "makeShell.cmake: -D${var}=... missing")
+  endif()
+endforeach()
+
+file(STRINGS ${PAGE_DIR}/descriptions.txt descriptions ENCODING UTF-8)
+set(PAGE_DESCRIPTION "")
+foreach(line IN LISTS descriptions)
+  if(line MATCHES "^${NAME}  (.*)$")
+    set(PAGE_DESCRIPTION "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT PAGE_DESCRIPTION)
+  message(FATAL_ERROR "${PAGE_DIR}/descriptions.txt has no line for ${NAME}")
+endif()
+
+set(PAGE_NAME ${NAME})
+set(PAGE_FAMILY ${FAMILY})
+file(READ ${PAGE_DIR}/page.css PAGE_STYLE)
+file(READ ${PAGE_DIR}/check.js PAGE_CHECK)
+file(READ ${PAGE_DIR}/page.js PAGE_SCRIPT)
+file(READ ${KEYS} PAGE_KEYS)
+set(PAGE_EXTRA "")
+if(EXTRA)
+  file(READ ${EXTRA} extraScript)
+  set(PAGE_EXTRA "<script>\n${extraScript}\n</script>")
+endif()
+configure_file(${PAGE_DIR}/shell.html.in ${OUTPUT} @ONLY)

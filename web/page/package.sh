@@ -1,0 +1,72 @@
+# The folder a teacher hands out, after the pages are made: sourced by
+# scripts/webPackage.sh from the source folder, which then calls
+#
+#   writeIndex FOLDER   FOLDER/index.html: the five pages, each with its
+#                       one-line description, its size and a still from docs/
+#                       (inside the file, so the folder works anywhere), and
+#                       the licence
+#   writeZip FOLDER     FOLDER/plomat-web.zip: the folder as plomat-web/
+#
+# Both need the five pages FOLDER/<program>.html made already.
+
+# The programs in the catalogue's order (build/.../catalogue.sh), else the five.
+pagePrograms=${plomatPrograms:-"halvex corvik tremlin fandor pivmar"}
+
+# Text for HTML: the three characters that could be read as markup.
+htmlText() {
+    sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g'
+}
+
+# The description of a program in web/page/descriptions.txt.
+pageDescription() {
+    sed -n "s/^$1  //p" web/page/descriptions.txt
+}
+
+# A file's size for people: "150 KB", "2.35 MB".
+pageSize() {
+    local bytes
+    bytes=$(stat -c %s "$1")
+    awk -v b="$bytes" 'BEGIN { if (b < 1000000) printf "%.0f KB", b / 1000; else printf "%.2f MB", b / 1000000 }'
+}
+
+writeIndex() {
+    local folder=$1 items="" program page licence
+    for program in $pagePrograms; do
+        page=$folder/$program.html
+        if [[ ! -f $page ]]; then
+            echo "writeIndex: $page is missing" >&2
+            return 1
+        fi
+        items+="<li>
+  <a href=\"$program.html\">$program</a> <span class=\"size\">($(pageSize "$page"))</span>
+  <p>$(pageDescription "$program" | htmlText)</p>
+  <a href=\"$program.html\"><img alt=\"$program at frame 50\" src=\"data:image/png;base64,$(base64 -w 0 "docs/$program.png")\"></a>
+</li>
+"
+    done
+    if [[ -f LICENSE ]]; then
+        licence=$(htmlText <LICENSE)
+    else
+        licence="MIT (Expat) licence: see the project's LICENSE file."
+    fi
+    local template
+    template=$(<web/page/index.html.in)
+    template=${template/@PAGES@/"$items"}
+    template=${template/@LICENCE@/"$licence"}
+    printf '%s\n' "$template" >"$folder/index.html"
+    echo "Wrote $folder/index.html"
+}
+
+writeZip() {
+    local folder=$1 staging
+    folder=$(cd "$folder" && pwd)
+    staging=$(mktemp -d)
+    mkdir "$staging/plomat-web"
+    cp "$folder"/*.html "$staging/plomat-web/"
+    rm -f "$folder/plomat-web.zip"
+    # CMake's own zip writer (no zip tool needed); the names sorted.
+    (cd "$staging" && find plomat-web -type f | LC_ALL=C sort >files &&
+        cmake -E tar cf "$folder/plomat-web.zip" --format=zip --files-from=files)
+    rm -rf "$staging"
+    echo "Wrote $folder/plomat-web.zip ($(pageSize "$folder/plomat-web.zip"))"
+}

@@ -1,0 +1,66 @@
+# The page a teacher hands out: one HTML file per program holding the
+# program, its WebAssembly, its picture, the console panel and the key
+# buttons (web/page/). Included by the web platform's build.
+#
+#   plomat_web_page(<program>)
+#     Links <program> into one self-contained page around the shell of
+#     web/page/shell.html.in, with the key table web/page/keys-<program>.txt
+#     or else keys-<family>.txt. The textured demos' pages carry the module
+#     plomatRawPicture too, which turns a picture of the user's own into
+#     earth.raw with makeraw's code.
+
+set(plomatPageDir ${CMAKE_CURRENT_LIST_DIR})
+
+function(plomat_raw_picture_module)
+  if(TARGET plomatRawPicture)
+    return()
+  endif()
+  find_path(PLOMAT_STB_INCLUDE_DIR stb_image_resize.h PATHS /usr/include PATH_SUFFIXES stb
+            NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT PLOMAT_STB_INCLUDE_DIR)
+    message(FATAL_ERROR "stb_image_resize.h was not found: install stb (Debian: libstb-dev)")
+  endif()
+  add_executable(plomatRawPicture ${plomatPageDir}/rawPictureWeb.cpp
+                                  ${PROJECT_SOURCE_DIR}/tools/rawPicture.cpp)
+  target_include_directories(plomatRawPicture PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+  target_include_directories(plomatRawPicture SYSTEM PRIVATE ${PLOMAT_STB_INCLUDE_DIR})
+  target_link_libraries(plomatRawPicture PRIVATE plomat::options)
+  set_target_properties(plomatRawPicture PROPERTIES SUFFIX .js)
+  target_link_options(plomatRawPicture PRIVATE
+    -sMODULARIZE=1 -sEXPORT_NAME=plomatRawPicture -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web "-sEXPORTED_FUNCTIONS=_malloc,_free,_rawFromRgba")
+endfunction()
+
+function(plomat_web_page n)
+  get_property(family GLOBAL PROPERTY plomat_${n}_family)
+  if(NOT family)
+    message(FATAL_ERROR "plomat_web_page(${n}): no program ${n} in the catalogue")
+  endif()
+  set(keys ${plomatPageDir}/keys-${n}.txt)
+  if(NOT EXISTS ${keys})
+    set(keys ${plomatPageDir}/keys-${family}.txt)
+  endif()
+
+  set(extra "")
+  set(extraTarget "")
+  if(family STREQUAL "texture")
+    plomat_raw_picture_module()
+    set(extra $<TARGET_FILE:plomatRawPicture>)
+    set(extraTarget plomatRawPicture)
+  endif()
+
+  set(shell ${CMAKE_BINARY_DIR}/webPage/${n}.html)
+  set(sources shell.html.in page.css check.js page.js descriptions.txt makeShell.cmake)
+  list(TRANSFORM sources PREPEND ${plomatPageDir}/)
+  add_custom_command(OUTPUT ${shell}
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}
+            -DKEYS=${keys} -DEXTRA=${extra} -DOUTPUT=${shell}
+            -P ${plomatPageDir}/makeShell.cmake
+    DEPENDS ${sources} ${keys} ${extraTarget}
+    COMMENT "Writing the page shell of ${n}"
+    VERBATIM)
+  add_custom_target(${n}PageShell DEPENDS ${shell})
+  add_dependencies(${n} ${n}PageShell)
+  set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${shell})
+  target_link_options(${n} PRIVATE "SHELL:--shell-file ${shell}" -sSINGLE_FILE=1)
+endfunction()

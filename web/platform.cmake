@@ -1,0 +1,66 @@
+# The browser (Emscripten): GL 1.1, GLU and GLUT are this folder's library,
+# which draws through WebGL 1, in place of Mesa and freeglut; the programs'
+# sources are the same. Each program becomes a module that a page starts:
+#   const instance = await plomatProgram({canvas, print, printErr, plomat: {...}})
+# (web/glue.js says what plomat may hold), built as <program>.html: the
+# page of web/page/ (page.cmake) around it, or the plainest page,
+# web/minimal.html, without that folder. The textured demos carry
+# data/earth.raw in their module's files.
+#
+# Only the programs are built here: the tools, the benchmark, the tests and
+# the packages are the desktop's.
+set(plomatMinimalShell ${CMAKE_CURRENT_LIST_DIR}/minimal.html)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
+endif()
+
+add_library(plomatGlHeaders INTERFACE)
+add_library(plomat::glHeaders ALIAS plomatGlHeaders)
+target_include_directories(plomatGlHeaders INTERFACE ${PROJECT_SOURCE_DIR}/tarv)
+
+add_library(plomatWeb STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/glut.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/webGl.cpp)
+target_link_libraries(plomatWeb PRIVATE plomatGlHeaders)
+if(NOT MSVC)
+  target_compile_options(plomatWeb PRIVATE -Wall -Wextra)
+endif()
+
+add_library(plomatGl INTERFACE)
+add_library(plomat::gl ALIAS plomatGl)
+target_link_libraries(plomatGl INTERFACE plomatGlHeaders plomatWeb)
+set(plomatGlue ${CMAKE_CURRENT_LIST_DIR}/glue.js)
+target_link_options(plomatGl INTERFACE
+  "SHELL:--js-library ${plomatGlue}"
+  -sMODULARIZE=1 -sEXPORT_NAME=plomatProgram -sENVIRONMENT=web
+  # An exit before the main loop (no earth.raw) ends the runtime and tells the page.
+  -sEXIT_RUNTIME=1
+  -sMINIFY_HTML=0)
+
+# Once every program is declared: each one's page, its name as argv[0], and
+# the picture for the textured ones.
+function(plomat_web_programs)
+  get_property(programs GLOBAL PROPERTY plomat_programs)
+  foreach(n ${programs})
+    get_property(family GLOBAL PROPERTY plomat_${n}_family)
+    set(name ${PROJECT_BINARY_DIR}/web/${n}Name.js)
+    file(WRITE ${name} "Module['thisProgram'] = Module['thisProgram'] || '${n}';\n")
+    set_target_properties(${n} PROPERTIES SUFFIX ".html"
+      LINK_DEPENDS "${plomatGlue};${name}")
+    target_link_options(${n} PRIVATE "SHELL:--pre-js ${name}")
+    if(COMMAND plomat_web_page)
+      plomat_web_page(${n})
+    else()
+      target_link_options(${n} PRIVATE "SHELL:--shell-file ${plomatMinimalShell}")
+      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${plomatMinimalShell})
+    endif()
+    if(family STREQUAL "texture")
+      # FS: a page may put a picture of its own there before main runs.
+      target_link_options(${n} PRIVATE -sEXPORTED_RUNTIME_METHODS=FS
+        "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/data/earth.raw@/earth.raw")
+      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/earth.raw)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL plomat_web_programs)
