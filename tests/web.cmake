@@ -7,22 +7,56 @@
 set(plomatWebPages ${PROJECT_SOURCE_DIR}/build/web)
 find_program(PLOMAT_NODE node)
 
+# What the tests expect of each program (tests/expected/programs.cmake), for
+# the tests' own kits (tests/web/*/): webPrograms.json, named to them by
+# PLOMAT_WEB_PROGRAMS.
+set(webEntries "")
+get_property(webPrograms GLOBAL PROPERTY plomat_programs)
+foreach(program ${webPrograms})
+  get_property(family GLOBAL PROPERTY plomat_${program}_family)
+  get_property(size GLOBAL PROPERTY plomat_expected_${program}_size)
+  get_property(help GLOBAL PROPERTY plomat_expected_${program}_help)
+  if(NOT size)
+    continue()  # named by tests/CMakeLists.txt already
+  endif()
+  list(GET size 0 width)
+  list(GET size 1 height)
+  if(webEntries)
+    string(APPEND webEntries ",\n")
+  endif()
+  string(APPEND webEntries "  {\"name\": \"${program}\", \"family\": \"${family}\", "
+                           "\"width\": ${width}, \"height\": ${height}, \"help\": \"${help}\"}")
+endforeach()
+set(webProgramsFile ${CMAKE_CURRENT_BINARY_DIR}/webPrograms.json)
+file(GENERATE OUTPUT ${webProgramsFile} CONTENT "[\n${webEntries}\n]\n")
+
+# The index's line for each page (web/page/descriptions.txt, "<name>  <text>").
+file(STRINGS ${PROJECT_SOURCE_DIR}/web/page/descriptions.txt webDescriptions ENCODING UTF-8)
+foreach(program ${webPrograms})
+  set(described ${webDescriptions})
+  list(FILTER described INCLUDE REGEX "^${program}  ")
+  if(NOT described)
+    message(SEND_ERROR "web/page/descriptions.txt has no line for ${program}: add \"${program}  <what it shows>\"")
+  endif()
+endforeach()
+
 # --- platform ---
 if(PLOMAT_NODE)
-  get_property(webPrograms GLOBAL PROPERTY plomat_programs)
   foreach(program ${webPrograms})
     foreach(test pixels sliders)
       add_test(NAME web.${test}.${program}
         COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
                 --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
-      set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180)
+      set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180
+        ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
     endforeach()
     get_property(family GLOBAL PROPERTY plomat_${program}_family)
     if(family STREQUAL "texture")
       add_test(NAME web.exit.${program}
         COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/exitTest.mjs
                 --pages ${plomatWebPages} --program ${program})
-      set_tests_properties(web.exit.${program} PROPERTIES LABELS web TIMEOUT 60)
+      set_tests_properties(web.exit.${program} PROPERTIES LABELS web TIMEOUT 60
+        ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
     endif()
   endforeach()
 
@@ -35,7 +69,8 @@ if(PLOMAT_NODE)
     WEB_CONSOLE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/web/platform/console.mjs")
   add_dependencies(webConsoleTest ${webPrograms})
   gtest_discover_tests(webConsoleTest TEST_PREFIX web.
-    PROPERTIES LABELS web TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+    PROPERTIES LABELS web TIMEOUT 120 ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile}
+    DISCOVERY_TIMEOUT 60)
 endif()
 # --- end of platform ---
 
@@ -55,7 +90,8 @@ if(PLOMAT_NODE)
     add_test(NAME web.pages.${test}
       COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages}
               ${extra})
-    set_tests_properties(web.pages.${test} PROPERTIES LABELS web TIMEOUT 180)
+    set_tests_properties(web.pages.${test} PROPERTIES LABELS web TIMEOUT 180
+      ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
   endforeach()
 endif()
 # --- end of pages ---

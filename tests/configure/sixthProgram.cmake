@@ -17,7 +17,7 @@ endif()
 set(facts
   tests/expected/programs.cmake tests/behaviour/textureFrameTest.cpp tests/texture.cmake
   packaging/desktop/plomat-zelmar.desktop.in docs/man/zelmar.1.scd docs/zelmar.png
-  CPACK_PACKAGE_DESCRIPTION windows/README.txt README.md)
+  CPACK_PACKAGE_DESCRIPTION windows/README.txt README.md web/page/descriptions.txt)
 foreach(fact ${facts})
   string(FIND "${configured_output}" "${fact}" at)
   if(at EQUAL -1)
@@ -61,6 +61,7 @@ replaceIn(windows/README.txt "five small" "six small")
 replaceIn(windows/README.txt "  pivmar.exe" "  pivmar.exe, zelmar.exe")
 replaceIn(README.md "five small" "six small")
 file(APPEND ${tree}/README.md "\n`zelmar` is pivmar's copy.\n")
+file(APPEND ${tree}/web/page/descriptions.txt "zelmar  pivmar's copy\n")
 
 plomat_configure(${tree} ${WORK}/build configured -DBUILD_TESTING=ON)
 if(NOT configured EQUAL 0)

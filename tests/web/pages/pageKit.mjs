@@ -28,13 +28,17 @@ if (!existsSync(join(pagesDir, "halvex.html"))) {
 
 // --- The programs ------------------------------------------------------------
 
-export const programs = [
-  {name: "halvex", family: "lighting", help: "lightingHelp.txt", background: [255, 255, 255]},
-  {name: "corvik", family: "lighting", help: "lightingHelp.txt", background: [255, 255, 255]},
-  {name: "tremlin", family: "texture", help: "tremlinHelp.txt", background: [0, 0, 0]},
-  {name: "fandor", family: "texture", help: "fandorHelp.txt", background: [0, 0, 0]},
-  {name: "pivmar", family: "texture", help: "pivmarHelp.txt", background: [0, 0, 0]},
-];
+// What the tests expect of each program, as the build writes it from
+// tests/expected/programs.cmake; the window's background is its family's.
+function webProgramsFile() {
+  if (!process.env.PLOMAT_WEB_PROGRAMS) {
+    throw new Error("PLOMAT_WEB_PROGRAMS must name the build's webPrograms.json: run the test through ctest");
+  }
+  return process.env.PLOMAT_WEB_PROGRAMS;
+}
+const backgrounds = {lighting: [255, 255, 255], texture: [0, 0, 0]};
+export const programs = JSON.parse(readFileSync(webProgramsFile(), "utf8"))
+  .map((entry) => ({...entry, background: backgrounds[entry.family]}));
 
 export function program(name) {
   return programs.find((entry) => entry.name === name);
@@ -43,7 +47,7 @@ export function program(name) {
 // What the program prints at start, byte for byte, as the desktop's tests
 // hold it.
 export function helpText(entry) {
-  return readFileSync(join(sourceDir, "tests/expected", entry.help), "utf8");
+  return readFileSync(entry.help, "utf8");
 }
 
 // The page's key table (web/page/keys-<name>.txt, else keys-<family>.txt):

@@ -41,18 +41,22 @@ export function options() {
 
 // --- The programs, as their desktop windows are -----------------------------------
 
-const lighting = {family: "lighting", width: 620, height: 640, band: 40, help: "lightingHelp.txt"};
-const texture = {family: "texture", width: 1000, height: 600, band: 20};
-export const programs = {
-  halvex: lighting,
-  corvik: lighting,
-  tremlin: {...texture, help: "tremlinHelp.txt"},
-  fandor: {...texture, help: "fandorHelp.txt"},
-  pivmar: {...texture, help: "pivmarHelp.txt"},
-};
+// What the tests expect of each program (its desktop window's size, its help
+// text), as the build writes it from tests/expected/programs.cmake; the
+// sliders' thickness is its family's.
+function webProgramsFile() {
+  if (!process.env.PLOMAT_WEB_PROGRAMS) {
+    throw new Error("PLOMAT_WEB_PROGRAMS must name the build's webPrograms.json: run the test through ctest");
+  }
+  return process.env.PLOMAT_WEB_PROGRAMS;
+}
+const bands = {lighting: 40, texture: 20};
+export const programs = Object.fromEntries(
+  JSON.parse(readFileSync(webProgramsFile(), "utf8"))
+    .map((entry) => [entry.name, {...entry, band: bands[entry.family]}]));
 
 export function helpText(name) {
-  return readFileSync(join(sourceDir, "tests/expected", programs[name].help), "utf8");
+  return readFileSync(programs[name].help, "utf8");
 }
 
 // --- Browser and server -------------------------------------------------------------
