@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 int PROGRAM_MAIN(int argc, char** argv);
@@ -50,9 +51,9 @@ bool sentTexCoords = false;
 GLfloat texCoord[2] = {0, 0}; /* GL's initial values */
 GLfloat normal[3] = {0, 0, 1};
 
-[[noreturn]] void fail(const char* why)
+[[noreturn]] void fail(const std::string& why)
 {
-    fprintf(stderr, "benchSurface %s: %s\n", DEMO_NAME, why);
+    fprintf(stderr, "benchSurface %s: %s\n", DEMO_NAME, why.c_str());
     exit(1);
 }
 
@@ -184,5 +185,6 @@ int main()
         }
         frames.push_back(next);
     }
-    fail("its surface does not come back to its first frame within 10000 ticks");
+    fail("its surface does not come back to its first frame within " +
+         std::to_string(mostTicks) + " ticks");
 }
