@@ -185,6 +185,6 @@ int main()
         }
         frames.push_back(next);
     }
-    fail("its surface does not come back to its first frame within " +
-         std::to_string(mostTicks) + " ticks");
+    fail("its surface does not come back to its first frame within " + std::to_string(mostTicks) +
+         " ticks");
 }
