@@ -282,7 +282,9 @@ private:
     void waitForFirstFrame();
     Window waitForWindow();
     void resize(Window window);
+    void placeWindow(Size& shownSize);
     void measureSpan();
+    void fail(const std::string& why);
     template <typename Condition>
     void waitFor(Condition done, const char* what);
 
@@ -400,33 +402,44 @@ void Run::measureSpan()
     figures.systemMs = (after.system - before.system) * 1000 / figures.frames;
 }
 
+/* The program's window: its size noted, and resized when another is asked for. */
+void Run::placeWindow(Size& shownSize)
+{
+    Window window = waitForWindow();
+    kit::Rect place;
+    if (!server.tryGeometry(window, place))
+        throw Failed {"its window vanished"};
+    if (kind == programKind && shownSize.width == 0)
+        shownSize = {place.width, place.height};
+    if (size.width != 0)
+        resize(window);
+}
+
+/* The reason, and the start of what the process wrote, which often says more. */
+void Run::fail(const std::string& why)
+{
+    figures.error = why;
+    if (child)
+        child->stop();
+    std::string output = readFile(base + ".out");
+    if (!output.empty())
+        figures.error += "; it wrote: " + output.substr(0, 300);
+}
+
 Figures Run::measure(Size& shownSize)
 {
     try {
         start();
         waitForFirstFrame();
-        if (kind == programKind || size.width != 0) {
-            Window window = waitForWindow();
-            kit::Rect place;
-            if (!server.tryGeometry(window, place))
-                throw Failed {"its window vanished"};
-            if (kind == programKind && shownSize.width == 0)
-                shownSize = {place.width, place.height};
-            if (size.width != 0)
-                resize(window);
-        }
+        if (kind == programKind || size.width != 0)
+            placeWindow(shownSize);
         measureSpan();
     } catch (const Failed& failed) {
-        figures.error = failed.why;
-        if (child)
-            child->stop();
-        std::string output = readFile(base + ".out");
-        if (!output.empty())
-            figures.error += "; it wrote: " + output.substr(0, 300);
+        fail(failed.why);
         return figures;
     } catch (const std::exception& error) {
         /* One run that throws is one failed run, not the end of all. */
-        figures.error = error.what();
+        fail(error.what());
         return figures;
     }
     if (kind == limitKind)
