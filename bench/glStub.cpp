@@ -134,12 +134,15 @@ void glTexEnvf(GLenum, GLenum, GLfloat) { }
 void glTexEnvi(GLenum, GLenum, GLint) { }
 void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) { }
 
-/* GL: drawing */
+/* GL: drawing. benchSurface records the calls that send a surface's
+ * vertices, and so brings its own. */
+#ifndef GL_STUB_RECORDS_VERTICES
 void glBegin(GLenum) { }
 void glEnd() { }
-void glVertex2f(GLfloat, GLfloat) { }
 void glVertex3f(GLfloat, GLfloat, GLfloat) { }
 void glNormal3f(GLfloat, GLfloat, GLfloat) { }
 void glTexCoord2f(GLfloat, GLfloat) { }
+#endif
+void glVertex2f(GLfloat, GLfloat) { }
 void glColor3f(GLfloat, GLfloat, GLfloat) { }
 void glRectf(GLfloat, GLfloat, GLfloat, GLfloat) { }

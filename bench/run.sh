@@ -12,7 +12,7 @@
 # --programs chooses the demos of the frame benchmarks too. The figures are
 # kept in the build folder's bench/results (benchRun.csv and one
 # benchFrame<Demo>.csv per demo) and the tables in bench/results/tables.md;
-# bench/tables.sh makes them again from those files.
+# benchTables makes them again from those files.
 # bench/README.md says what is measured and how.
 #
 # Installs the Debian packages that it needs when they are missing, and
@@ -39,7 +39,7 @@ frameTargets=""
 for name in $programs; do
     frameTargets+=" benchFrame${name^}"
 done
-cmake --build "$build" -j "$(nproc)" --target benchRun $frameTargets
+cmake --build "$build" -j "$(nproc)" --target benchRun benchTables $frameTargets
 
 results=$build/bench/results
 rm -rf "$results"
@@ -60,5 +60,5 @@ for name in $programs; do
 done
 
 echo
-"$top/bench/tables.sh" "$results/benchRun.csv" "${frameResults[@]}" | tee "$results/tables.md"
+"$build/bench/benchTables" "$results/benchRun.csv" "${frameResults[@]}" | tee "$results/tables.md"
 exit $status

@@ -1,7 +1,7 @@
 /*
  * benchRun: measures the demos on a private Xvfb server with Mesa's
  * software renderer, each beside its two references, and writes what it
- * measured to a file (bench/tables.sh makes the tables from it).
+ * measured to a file (results.h; benchTables makes the tables from it).
  *
  *   benchRun [--programs halvex,corvik,...] [--sizes default,1920x1080]
  *            [--duration SECONDS] [--warmup SECONDS] [--rounds N]
@@ -9,9 +9,9 @@
  *            [--results FILE]
  *
  * For every program and window size it runs, one after another and round
- * after round, the program, its floor (benchFloor: the same windows, only
- * cleared and swapped) and its limit (benchLimit: the same frames from
- * precomputed arrays). Each run is one process on the server, with the
+ * after round, the program, its floor (benchFloor<Demo>: the demo with a
+ * display that only clears and swaps) and its limit (benchLimit<Demo>: the
+ * demo drawing its surface from recorded arrays). Each run is one process on the server, with the
  * frame hook preloaded (LD_PRELOAD, PLOMAT_FRAME_LOG) so that frames are
  * counted outside the program, which stays as it is.
  *
@@ -34,10 +34,9 @@
  * through X after its first frame, as a user would: the demos set their
  * size in main after glutInit, so GLUT's -geometry option cannot.
  *
- * The floor opens its windows where the program's run showed them: the
- * main window's place and as many sub-windows as it had.
+ * The program's own size is the one its first run showed on the server.
  *
- * The limit's line "arrays N bytes" gives the size of its precomputed
+ * The limit's line "arrays N bytes" gives the size of its recorded
  * frames, which goes into the results so that the comparison of memory can
  * take it off the limit's peak: that memory is the price of leaving the
  * work out, not part of drawing.
@@ -52,11 +51,11 @@
  *
  * Exit status 0 when every run delivered its figures, 1 otherwise.
  */
-#include "demoWindow.h"
 #include "kit/files.h"
 #include "kit/process.h"
 #include "kit/xserver.h"
 #include "plomatCatalogue.h"
+#include "results.h"
 
 #include <X11/Xlib.h>
 
@@ -89,29 +88,17 @@ const Demo* findDemo(const std::string& name)
     return nullptr;
 }
 
-enum Kind { programKind, floorKind, limitKind, kindCount };
-const char* const kindNames[kindCount] = {"program", "floor", "limit"};
+/* benchFloorHalvex for halvex, and so on, beside benchRun. */
+std::string referencePath(Kind kind, const Demo& demo)
+{
+    std::string name = demo.name;
+    name[0] = (char)toupper(name[0]);
+    return std::string(BENCH_DIR) + (kind == floorKind ? "/benchFloor" : "/benchLimit") + name;
+}
 
 struct Size {
     int width = 0, height = 0; /* 0: the program's own */
-    std::string label() const
-    {
-        return width == 0 ? "default" : std::to_string(width) + "x" + std::to_string(height);
-    }
-};
-
-struct Figures {
-    bool ok = false;
-    std::string error;
-    double fps = 0;
-    double cpuMs = 0;    /* per frame, all threads */
-    double mainMs = 0;   /* per frame, the main thread */
-    double userMs = 0;   /* per frame */
-    double systemMs = 0; /* per frame */
-    double firstFrameMs = 0;
-    double peakRssMb = 0;
-    double arraysMb = 0; /* the limit's precomputed frames */
-    long frames = 0;
+    std::string label() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
 struct Options {
@@ -148,6 +135,7 @@ void sleepFor(double seconds)
 
 /* Finer than the kit's waits: the first frame is timed to the millisecond. */
 const double pollInterval = 0.001;
+const double startTimeout = 10;
 
 /* The one top-level window that is showing: each run is alone on the server. */
 Window shownWindow(kit::XServer& server)
@@ -158,7 +146,7 @@ Window shownWindow(kit::XServer& server)
     return 0;
 }
 
-/* ------------------------------------------------ one run */
+/* ------------------------------------------------ a process's figures */
 
 struct CpuTime {
     double total = 0; /* seconds, all threads */
@@ -167,43 +155,52 @@ struct CpuTime {
     double system = 0;
 };
 
+/* utime and stime, fields 14 and 15 of /proc/PID/stat, after the parenthesised name. */
+void addUserAndSystem(const std::string& proc, CpuTime& time)
+{
+    std::string stat = readFile(proc + "/stat");
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    double ticks = sysconf(_SC_CLK_TCK);
+    for (int number = 3; fields >> field; number++) {
+        if (number == 14)
+            time.user = std::stod(field) / ticks;
+        if (number == 15) {
+            time.system = std::stod(field) / ticks;
+            return;
+        }
+    }
+}
+
+/* Every thread's time on the CPU, in nanoseconds, from its schedstat. */
+void addThreads(const std::string& proc, pid_t pid, CpuTime& time)
+{
+    DIR* tasks = opendir((proc + "/task").c_str());
+    if (!tasks)
+        return;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::istringstream schedstat(readFile(proc + "/task/" + entry->d_name + "/schedstat"));
+        double nanoseconds = 0;
+        if (!(schedstat >> nanoseconds))
+            continue;
+        time.total += nanoseconds / 1e9;
+        if (std::to_string(pid) == entry->d_name)
+            time.main = nanoseconds / 1e9;
+    }
+    closedir(tasks);
+}
+
 CpuTime cpuTime(pid_t pid)
 {
     CpuTime time;
     std::string proc = "/proc/" + std::to_string(pid);
-
-    /* utime and stime are fields 14 and 15, after the parenthesised name. */
-    std::string stat = readFile(proc + "/stat");
-    size_t end = stat.rfind(')');
-    if (end != std::string::npos) {
-        std::istringstream fields(stat.substr(end + 2));
-        std::string field;
-        double ticks = sysconf(_SC_CLK_TCK);
-        for (int number = 3; fields >> field; number++) {
-            if (number == 14)
-                time.user = std::stod(field) / ticks;
-            if (number == 15) {
-                time.system = std::stod(field) / ticks;
-                break;
-            }
-        }
-    }
-
-    DIR* tasks = opendir((proc + "/task").c_str());
-    if (tasks) {
-        while (dirent* entry = readdir(tasks)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::istringstream schedstat(readFile(proc + "/task/" + entry->d_name + "/schedstat"));
-            double nanoseconds = 0;
-            if (!(schedstat >> nanoseconds))
-                continue;
-            time.total += nanoseconds / 1e9;
-            if (std::to_string(pid) == entry->d_name)
-                time.main = nanoseconds / 1e9;
-        }
-        closedir(tasks);
-    }
+    addUserAndSystem(proc, time);
+    addThreads(proc, pid, time);
     return time;
 }
 
@@ -236,225 +233,222 @@ struct FrameLog {
         }
         readUpTo = start;
     }
+
+    /* Frames whose stamps fall in [from, to) on our clock; hookZero is
+     * where the hook's clock stood at 0. */
+    long framesBetween(double hookZero, double from, double to) const
+    {
+        long frames = 0;
+        for (double stamp : seconds)
+            if (hookZero + stamp >= from && hookZero + stamp < to)
+                frames++;
+        return frames;
+    }
 };
 
-/* Where the program put its windows, for the floor to put its own there. */
-struct Layout {
-    bool seen = false;
-    int x = 0, y = 0;
-    int subWindows = 0;
-};
+/* The bytes of the limit's recorded frames, from its line "arrays N bytes". */
+double arraysMb(const std::string& output)
+{
+    size_t line = output.find("arrays ");
+    long bytes = 0;
+    if (line == std::string::npos || sscanf(output.c_str() + line, "arrays %ld bytes", &bytes) != 1)
+        return 0;
+    return bytes / (1024.0 * 1024.0);
+}
 
-struct Run {
+/* ------------------------------------------------ one run */
+
+/* One run of a program, its floor or its limit, by a measurer that fails
+ * with the reason as soon as something is amiss. */
+class Run {
+public:
+    Run(const Demo& demo, Kind kind, Size size, const Options& options, kit::XServer& server,
+        const std::string& folder)
+        : demo(demo), kind(kind), size(size), options(options), server(server),
+          base(folder + "/" + demo.name + "." + kindNames[kind])
+    {
+    }
+
+    /* Runs it and measures it; shownSize is the size its window had at its first frame. */
+    Figures measure(Size& shownSize);
+
+private:
+    struct Failed {
+        std::string why;
+    };
+
+    kit::Command command() const;
+    void start();
+    void waitForFirstFrame();
+    Window waitForWindow();
+    void resize(Window window);
+    void placeWindow(Size& shownSize);
+    void measureSpan();
+    void fail(const std::string& why);
+    template <typename Condition>
+    void waitFor(Condition done, const char* what);
+
     const Demo& demo;
     Kind kind;
     Size size;
     const Options& options;
     kit::XServer& server;
-    const std::string& folder; /* for the frame log and the output */
-    Layout& layout;            /* seen in the program's run, used in the floor's */
+    std::string base; /* the frame log and the output, less their endings */
+
+    Figures figures;
+    FrameLog log;
+    std::unique_ptr<kit::Process> child;
+    double started = 0;
+    double hookZero = 0; /* where the hook's clock stood at 0, on ours */
+    double settled = 0;  /* when the window had its size */
 };
 
-std::vector<std::string> commandOf(const Run& run)
+kit::Command Run::command() const
 {
-    const Demo& demo = run.demo;
-    const Layout& layout = run.layout;
-    switch (run.kind) {
-    case programKind:
-        return {demo.path};
-    case floorKind:
-        return {FLOOR_PATH,
-                "--sliders",
-                std::to_string(layout.subWindows),
-                "--size",
-                std::to_string(demoWindow(demo).width) + "x" +
-                    std::to_string(demoWindow(demo).height),
-                "--position",
-                std::to_string(layout.x) + "," + std::to_string(layout.y),
-                "--title",
-                demoWindow(demo).title};
-    default:
-        return {LIMIT_PATH, demo.name};
-    }
-}
-
-/* Waits until done() holds or the deadline passes, following the log meanwhile. */
-template <typename Condition>
-bool waitFor(Condition done, double timeout, FrameLog& log, kit::Process& child)
-{
-    double deadline = now() + timeout;
-    while (!done()) {
-        if (now() > deadline || !child.running())
-            return false;
-        sleepFor(pollInterval);
-        log.update();
-    }
-    return true;
-}
-
-Figures measure(const Run& run)
-{
-    Figures figures;
-    if (run.kind == floorKind && !run.layout.seen) {
-        figures.error = "the program showed no windows for the floor to copy";
-        return figures;
-    }
-    std::string base = run.folder + "/" + std::string(run.demo.name) + "." + kindNames[run.kind];
-    FrameLog log;
-    log.path = base + ".frames";
-    unlink(log.path.c_str());
-
     kit::Command command;
-    command.argv = commandOf(run);
-    command.folder = run.options.data;
-    command.environment = kit::displayEnvironment(run.server.name());
+    if (kind == programKind)
+        command.argv = {demo.path};
+    else
+        command.argv = {referencePath(kind, demo)};
+    command.folder = options.data;
+    command.environment = kit::displayEnvironment(server.name());
     const std::string hook = plomat::toolPath("frameHook");
     command.environment.push_back({"LD_PRELOAD",
-                                   run.kind == programKind && !run.options.programPreload.empty()
-                                       ? run.options.programPreload + ":" + hook
+                                   kind == programKind && !options.programPreload.empty()
+                                       ? options.programPreload + ":" + hook
                                        : hook});
     command.environment.push_back({"PLOMAT_FRAME_LOG", log.path});
     command.unset = kit::frameHookSettings;
     command.output = kit::Output::file;
     command.outputFile = base + ".out";
     command.stopGraceMs = 3000;
+    return command;
+}
 
-    double started = now();
-    std::unique_ptr<kit::Process> process;
-    try {
-        process = std::make_unique<kit::Process>(command);
-    } catch (const std::exception& error) {
-        figures.error = error.what();
-        return figures;
+/* Waits until done() holds, following the log meanwhile; fails at the deadline. */
+template <typename Condition>
+void Run::waitFor(Condition done, const char* what)
+{
+    double deadline = now() + startTimeout;
+    while (!done()) {
+        if (now() > deadline || !child->running())
+            throw Failed {what};
+        sleepFor(pollInterval);
+        log.update();
     }
-    kit::Process& child = *process;
+}
 
-    auto fail = [&](const std::string& why) {
-        figures.error = why;
-        child.stop();
-        std::string output = kit::readFile(command.outputFile);
-        if (!output.empty())
-            figures.error += "; it wrote: " + output.substr(0, 300);
-        return figures;
-    };
+void Run::start()
+{
+    log.path = base + ".frames";
+    unlink(log.path.c_str());
+    started = now();
+    child = std::make_unique<kit::Process>(command());
+}
 
-    const double startTimeout = 10;
-    if (!waitFor([&] { return !log.seconds.empty(); }, startTimeout, log, child))
-        return fail("no first frame");
+void Run::waitForFirstFrame()
+{
+    waitFor([&] { return !log.seconds.empty(); }, "no first frame");
     double firstSeen = now();
     figures.firstFrameMs = (firstSeen - started) * 1000;
-    /* The hook's clock started at firstSeen less the first frame's stamp. */
-    double hookZero = firstSeen - log.seconds.front();
-    double settled = firstSeen;
+    hookZero = firstSeen - log.seconds.front();
+    settled = firstSeen;
+}
 
+/* The program may end, its window with it, at any moment from here on. */
+Window Run::waitForWindow()
+{
     Window window = 0;
-    if (run.kind == programKind || run.size.width != 0) {
-        if (!waitFor([&] { return (window = shownWindow(run.server)) != 0; }, startTimeout, log,
-                     child))
-            return fail("no window showing");
-    }
-    /* The program may end, its window with it, at any moment from here on. */
-    if (run.kind == programKind) {
-        kit::Rect place;
-        if (!run.server.tryGeometry(window, place))
-            return fail("its window vanished");
-        run.layout.seen = true;
-        run.layout.x = place.x;
-        run.layout.y = place.y;
-        run.layout.subWindows = (int)run.server.children(window).size();
-    }
-    if (run.size.width != 0) {
-        run.server.resize(window, run.size.width, run.size.height);
-        auto resized = [&] {
-            kit::Rect place;
-            return run.server.tryGeometry(window, place) && place.width == run.size.width &&
-                place.height == run.size.height;
-        };
-        if (!waitFor(resized, startTimeout, log, child))
-            return fail("the window did not take its new size");
-        settled = now();
-    }
+    waitFor([&] { return (window = shownWindow(server)) != 0; }, "no window showing");
+    return window;
+}
 
-    sleepFor(settled + run.options.warmup - now());
-    CpuTime before = cpuTime(child.pid());
+/* Resizes the window through X, as a user would, and waits until it holds. */
+void Run::resize(Window window)
+{
+    server.resize(window, size.width, size.height);
+    waitFor(
+        [&] {
+            kit::Rect place;
+            return server.tryGeometry(window, place) && place.width == size.width &&
+                place.height == size.height;
+        },
+        "the window did not take its new size");
+    settled = now();
+}
+
+/* The CPU time, frames and peak memory of the measured span. */
+void Run::measureSpan()
+{
+    sleepFor(settled + options.warmup - now());
+    CpuTime before = cpuTime(child->pid());
     double spanStart = now();
-    sleepFor(run.options.duration);
-    CpuTime after = cpuTime(child.pid());
+    sleepFor(options.duration);
+    CpuTime after = cpuTime(child->pid());
     double spanEnd = now();
-    figures.peakRssMb = peakRssMb(child.pid());
-    if (!child.running())
-        return fail("it ended during the measurement");
-    child.stop();
+    figures.peakRssMb = peakRssMb(child->pid());
+    if (!child->running())
+        throw Failed {"it ended during the measurement"};
+    child->stop();
 
     log.update();
-    for (double stamp : log.seconds) {
-        double at = hookZero + stamp;
-        if (at >= spanStart && at < spanEnd)
-            figures.frames++;
-    }
+    figures.frames = log.framesBetween(hookZero, spanStart, spanEnd);
     if (figures.frames == 0)
-        return fail("no frames in the measured span");
+        throw Failed {"no frames in the measured span"};
     figures.fps = figures.frames / (spanEnd - spanStart);
     figures.cpuMs = (after.total - before.total) * 1000 / figures.frames;
     figures.mainMs = (after.main - before.main) * 1000 / figures.frames;
     figures.userMs = (after.user - before.user) * 1000 / figures.frames;
     figures.systemMs = (after.system - before.system) * 1000 / figures.frames;
+}
 
-    if (run.kind == limitKind) {
-        long bytes = 0;
-        if (sscanf(kit::readFile(command.outputFile).c_str(), "arrays %ld bytes", &bytes) == 1)
-            figures.arraysMb = bytes / (1024.0 * 1024.0);
+/* The program's window: its size noted, and resized when another is asked for. */
+void Run::placeWindow(Size& shownSize)
+{
+    Window window = waitForWindow();
+    kit::Rect place;
+    if (!server.tryGeometry(window, place))
+        throw Failed {"its window vanished"};
+    if (kind == programKind && shownSize.width == 0)
+        shownSize = {place.width, place.height};
+    if (size.width != 0)
+        resize(window);
+}
+
+/* The reason, and the start of what the process wrote, which often says more. */
+void Run::fail(const std::string& why)
+{
+    figures.error = why;
+    if (child)
+        child->stop();
+    std::string output = readFile(base + ".out");
+    if (!output.empty())
+        figures.error += "; it wrote: " + output.substr(0, 300);
+}
+
+Figures Run::measure(Size& shownSize)
+{
+    try {
+        start();
+        waitForFirstFrame();
+        if (kind == programKind || size.width != 0)
+            placeWindow(shownSize);
+        measureSpan();
+    } catch (const Failed& failed) {
+        fail(failed.why);
+        return figures;
+    } catch (const std::exception& error) {
+        /* One run that throws is one failed run, not the end of all. */
+        fail(error.what());
+        return figures;
     }
+    if (kind == limitKind)
+        figures.arraysMb = arraysMb(readFile(base + ".out"));
     unlink(log.path.c_str());
-    unlink(command.outputFile.c_str());
+    unlink((base + ".out").c_str());
     figures.ok = true;
     return figures;
 }
-
-/* ------------------------------------------------ the results file */
-
-/*
- * One line per run, every round of every program, size and kind, after a
- * line that says how they were run. bench/tables.sh makes the tables.
- */
-class Results {
-public:
-    explicit Results(const std::string& path) : file(fopen(path.c_str(), "w")) { }
-    ~Results()
-    {
-        if (file)
-            fclose(file);
-    }
-    bool open() const { return file != nullptr; }
-
-    void header(const Options& options)
-    {
-        fprintf(file, "# rounds=%d duration=%g warmup=%g screen=%dx%d program-preload=%s\n",
-                options.rounds, options.duration, options.warmup, options.screenWidth,
-                options.screenHeight, options.programPreload.c_str());
-        fprintf(file,
-                "program,size,kind,round,ok,fps,cpu_ms,main_ms,user_ms,system_ms,first_frame_ms,"
-                "peak_rss_mb,arrays_mb,frames,error\n");
-        fflush(file);
-    }
-
-    void add(const std::string& program, const std::string& size, Kind kind, int round,
-             const Figures& f)
-    {
-        std::string error = f.error;
-        for (char& c : error)
-            if (c == '"' || c == ',' || c == '\n' || c == '\r')
-                c = c == '"' ? '\'' : ' ';
-        fprintf(file, "%s,%s,%s,%d,%d,%.4f,%.5f,%.5f,%.5f,%.5f,%.3f,%.3f,%.4f,%ld,%s\n",
-                program.c_str(), size.c_str(), kindNames[kind], round, f.ok ? 1 : 0, f.fps, f.cpuMs,
-                f.mainMs, f.userMs, f.systemMs, f.firstFrameMs, f.peakRssMb, f.arraysMb, f.frames,
-                error.c_str());
-        fflush(file);
-    }
-
-private:
-    FILE* file;
-};
 
 /* ------------------------------------------------ options */
 
@@ -543,6 +537,60 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
+Settings settingsOf(const Options& options)
+{
+    char number[32];
+    Settings settings;
+    settings["rounds"] = std::to_string(options.rounds);
+    snprintf(number, sizeof number, "%g", options.duration);
+    settings["duration"] = number;
+    snprintf(number, sizeof number, "%g", options.warmup);
+    settings["warmup"] = number;
+    settings["screen"] = Size {options.screenWidth, options.screenHeight}.label();
+    settings["program-preload"] = options.programPreload;
+    return settings;
+}
+
+/* ------------------------------------------------ all the runs */
+
+/* One line on standard error per run, as it ends. */
+void reportRun(const RunLine& line)
+{
+    const Figures& figures = line.figures;
+    fprintf(stderr, "%-8s %-9s %-7s round %d: ", line.program.c_str(), line.size.c_str(),
+            kindNames[line.kind], line.round);
+    if (figures.ok)
+        fprintf(stderr, "%.1f fps, %.3f ms CPU per frame, first frame %.0f ms, peak RSS %.1f MB\n",
+                figures.fps, figures.cpuMs, figures.firstFrameMs, figures.peakRssMb);
+    else
+        fprintf(stderr, "failed: %s\n", figures.error.c_str());
+}
+
+/* Every round of a demo at one size; false when a run failed. The program
+ * and its references take turns, so that a slower spell of the machine
+ * falls on all three. */
+bool measureSize(const Demo& demo, Size size, const Options& options, kit::XServer& server,
+                 const std::string& folder, FILE* results)
+{
+    bool allMeasured = true;
+    Size shownSize;
+    for (int round = 1; round <= options.rounds; round++) {
+        for (int kind = 0; kind < kindCount; kind++) {
+            RunLine line;
+            line.program = demo.name;
+            line.kind = (Kind)kind;
+            line.round = round;
+            line.figures = Run(demo, line.kind, size, options, server, folder).measure(shownSize);
+            Size labelled = size.width ? size : shownSize;
+            line.size = labelled.width ? labelled.label() : "default";
+            writeRunLine(results, line);
+            reportRun(line);
+            allMeasured = allMeasured && line.figures.ok;
+        }
+    }
+    return allMeasured;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -550,12 +598,12 @@ int main(int argc, char** argv)
     Options options = readOptions(argc, argv);
     signal(SIGPIPE, SIG_IGN);
 
-    Results results(options.results);
-    if (!results.open()) {
+    FILE* results = fopen(options.results.c_str(), "w");
+    if (!results) {
         fprintf(stderr, "benchRun: could not write %s\n", options.results.c_str());
         return 1;
     }
-    results.header(options);
+    writeResultsHeader(results, settingsOf(options));
 
     std::unique_ptr<kit::XServer> server;
     std::unique_ptr<kit::TempFolder> folder;
@@ -568,46 +616,11 @@ int main(int argc, char** argv)
     }
 
     bool allMeasured = true;
-    for (const std::string& name : options.programs) {
-        const Demo& demo = *findDemo(name);
-        for (const Size& size : options.sizes) {
-            std::string label = size.width ? size.label()
-                                           : std::to_string(demoWindow(demo).width) + "x" +
-                    std::to_string(demoWindow(demo).height);
-            Layout layout;
-            /* The program and its references take turns, so that a slower spell of the machine falls on all three. */
-            for (int round = 1; round <= options.rounds; round++) {
-                for (int kind = 0; kind < kindCount; kind++) {
-                    Run run {demo, (Kind)kind, size, options, *server, folder->path(), layout};
-                    /* One run that throws is one failed run, not the end of all. */
-                    Figures figures;
-                    try {
-                        figures = measure(run);
-                    } catch (const std::exception& error) {
-                        figures = Figures {};
-                        figures.error = error.what();
-                    }
-                    results.add(name, label, (Kind)kind, round, figures);
-                    fprintf(stderr, "%-8s %-9s %-7s round %d: ", name.c_str(), label.c_str(),
-                            kindNames[kind], round);
-                    if (figures.ok) {
-                        fprintf(stderr,
-                                "%.1f fps, %.3f ms CPU per frame, first frame %.0f ms, peak RSS "
-                                "%.1f MB",
-                                figures.fps, figures.cpuMs, figures.firstFrameMs,
-                                figures.peakRssMb);
-                        if (kind == programKind && round == 1)
-                            fprintf(stderr, "; window at %d,%d with %d sub-windows", layout.x,
-                                    layout.y, layout.subWindows);
-                        fprintf(stderr, "\n");
-                    } else {
-                        fprintf(stderr, "failed: %s\n", figures.error.c_str());
-                        allMeasured = false;
-                    }
-                }
-            }
-        }
-    }
+    for (const std::string& name : options.programs)
+        for (const Size& size : options.sizes)
+            allMeasured &=
+                measureSize(*findDemo(name), size, options, *server, folder->path(), results);
+    fclose(results);
 
     if (server->errors())
         fprintf(stderr, "The X server reported %d error(s) to the measuring connection.\n",
