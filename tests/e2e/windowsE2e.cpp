@@ -681,8 +681,17 @@ TEST_F(WindowsE2e, OnAConsoleOfItsOwnAProgramThatFailedWaitsForEnter)
     EXPECT_NE(way, std::string::npos) << shown;
     EXPECT_LT(message, way) << shown;
 
-    program.type("\r");
-    EXPECT_EQ(program.waitForExit(exitMs), 1) << program.shown();
+    // The prompt can show before Wine's console reads the keyboard, and an
+    // Enter typed in between may be lost: press it again, once a second,
+    // until the program ends or the deadline passes.
+    const bool ended = waitUntil(
+        [&] {
+            program.type("\r");
+            return program.waitForExit(1000) != -1;
+        },
+        exitMs);
+    ASSERT_TRUE(ended) << program.shown();
+    EXPECT_EQ(program.waitForExit(0), 1) << program.shown();
 }
 
 // Sharing a command prompt's console, it ends at once, as it always did.
