@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:  ./test.sh
-#   1. all tests (behaviour, end-to-end and the Debian package's) on a normal build;
+#   1. all tests (behaviour, end-to-end, the Debian package's and the browser
+#      pages', which it makes first with scripts/webPackage.sh) on a normal build;
 #   2. the behaviour tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The end-to-end tests start private Xvfb servers of their own; no display is needed.
 # Installs the Debian packages that the build and the tests need when they are missing.
@@ -24,6 +25,9 @@ reports="$top/build/reports"
 mkdir -p "$reports"
 rm -f "$reports"/*.xml
 status=0
+
+# The browser pages that the tests labelled "web" open.
+"$top/scripts/webPackage.sh"
 
 plain="$top/build/test"
 cmake -S "$top" -B "$plain" -DBUILD_TESTING=ON
