@@ -5,33 +5,25 @@
  * Built once per demo, with the demo's objects (main renamed PROGRAM_MAIN)
  * and the GL of glStub.cpp, whose calls do nothing, except the five that
  * send vertices: those are defined here and record what the demo's own
- * display sends. It starts the demo as the frame benchmark does, gives it
- * its first reshape, then draws a frame and runs a timer tick, again and
- * again, until a frame equals the first up to rounding: that is the period.
- * The textured demos read earth.raw, so it runs in the catalogue's dataDir.
+ * display sends. It starts the demo (demoStart.h), then draws a frame and
+ * runs a timer tick, again and again, until a frame equals the first up to
+ * rounding: that is the period.
  *
  * Exit status 0 with the surface written, 1 when the demo sends something
  * that is not a surface of its own (a vertex outside glBegin and glEnd,
  * frames of different shapes) or never comes back to its first frame.
  */
+#include "demoStart.h"
 #include "platformGl.h"
-#include "plomatCatalogue.h"
 #include "surface.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-int PROGRAM_MAIN(int argc, char** argv);
-void display();
-void timer(int value);
-void reshape(int width, int height);
 
 namespace {
 
-const int mainWindow = 1; /* a demo's first window */
 const int mostTicks = 10000;
 /* Frames one period apart agree to this: the time has gathered rounding. */
 const float periodRounding = 1e-5f;
@@ -73,30 +65,6 @@ bool nearlyEqual(const Frame& a, const Frame& b)
         if (std::fabs(a.vertices[i] - b.vertices[i]) > periodRounding)
             return false;
     return true;
-}
-
-/* Start-up and first reshape, with the demo's help text kept off the output. */
-void startDemo()
-{
-    if (chdir(plomat::dataDir) != 0) {
-        perror(plomat::dataDir);
-        exit(1);
-    }
-    fflush(stdout);
-    int output = dup(1);
-    if (output < 0 || !freopen("/dev/null", "w", stdout))
-        fail("could not set standard output aside");
-
-    char name[] = DEMO_NAME;
-    char* argv[] = {name, nullptr};
-    PROGRAM_MAIN(1, argv);
-    glutSetWindow(mainWindow);
-    reshape(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    glutSetWindow(mainWindow);
-
-    fflush(stdout);
-    dup2(output, 1);
-    close(output);
 }
 
 Frame drawFrame()
