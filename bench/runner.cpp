@@ -67,6 +67,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -79,14 +80,6 @@ using kit::readFile;
 
 /* The demos are the catalogue's programs. */
 using Demo = plomat::CatalogueProgram;
-
-const Demo* findDemo(const std::string& name)
-{
-    for (const Demo& demo : plomat::programs)
-        if (demo.name == name)
-            return &demo;
-    return nullptr;
-}
 
 /* benchFloorHalvex for halvex, and so on, beside benchRun. */
 std::string referencePath(Kind kind, const Demo& demo)
@@ -102,7 +95,7 @@ struct Size {
 };
 
 struct Options {
-    std::vector<std::string> programs;
+    std::vector<const Demo*> programs;
     std::vector<Size> sizes;
     double duration = 10;
     double warmup = 1;
@@ -522,9 +515,11 @@ Options readOptions(int argc, char** argv)
     }
 
     for (const std::string& name : splitList(programs)) {
-        if (!findDemo(name))
+        try {
+            options.programs.push_back(&plomat::program(name));
+        } catch (const std::invalid_argument&) {
             usage();
-        options.programs.push_back(name);
+        }
     }
     for (const std::string& text : splitList(sizes)) {
         Size size;
@@ -616,10 +611,9 @@ int main(int argc, char** argv)
     }
 
     bool allMeasured = true;
-    for (const std::string& name : options.programs)
+    for (const Demo* demo : options.programs)
         for (const Size& size : options.sizes)
-            allMeasured &=
-                measureSize(*findDemo(name), size, options, *server, folder->path(), results);
+            allMeasured &= measureSize(*demo, size, options, *server, folder->path(), results);
     fclose(results);
 
     if (server->errors())
