@@ -174,7 +174,7 @@ void printTargetsTable(const std::vector<Row>& rows, const std::map<std::string,
 {
     printf("\nAgainst the targets, from the medians (in brackets, the range of the CPU ratio over "
            "the rounds, each round's program beside that round's limit; the limit's peak less its "
-           "precomputed frames; the own work is the median `frame` of `benchFrame<Demo>`):\n\n");
+           "recorded frames; the own work is the median `frame` of `benchFrame<Demo>`):\n\n");
     printf("| program | size | fps, share of the floor's (≥ 98 %%) | CPU, times the limit's (≤ "
            "1.25) | RSS over the limit's, MB (≤ 4) | first frame (≤ 300 ms) | own work per frame "
            "(< 0.5 ms) | targets |\n|---|---|---|---|---|---|---|---|\n");
