@@ -30,6 +30,8 @@ if(TARGET shot)
   else()
     message(WARNING "libwebpdemux was not found: the test of recorded animations is skipped (Debian: libwebp-dev)")
   endif()
+else()
+  plomat_tests_left_out(e2e/shotE2e.cpp)
 endif()
 
 plomat_e2e_test(installE2e e2e/installE2e.cpp)
