@@ -40,7 +40,7 @@ void writeRunLine(FILE* file, const RunLine& line)
     fflush(file);
 }
 
-static std::vector<std::string> fieldsOf(const std::string& text)
+std::vector<std::string> csvFields(const std::string& text)
 {
     std::vector<std::string> fields;
     std::istringstream stream(text);
@@ -110,12 +110,12 @@ bool readResults(const std::string& path, Settings& settings, std::vector<RunLin
                     settings[word.substr(0, equals)] = word.substr(equals + 1);
             }
         } else if (columnOf.empty()) {
-            std::vector<std::string> names = fieldsOf(text);
+            std::vector<std::string> names = csvFields(text);
             for (size_t i = 0; i < names.size(); i++)
                 columnOf[names[i]] = i;
         } else {
             RunLine line;
-            if (!readRunLine(columnOf, fieldsOf(text), line)) {
+            if (!readRunLine(columnOf, csvFields(text), line)) {
                 error = path + ":" + std::to_string(number) + ": not a run: " + text;
                 return false;
             }

@@ -51,6 +51,10 @@ using Settings = std::map<std::string, std::string>;
 void writeResultsHeader(FILE* file, const Settings& settings);
 void writeRunLine(FILE* file, const RunLine& line);
 
+/* The fields of one line of a CSV file whose fields hold no commas, as
+ * benchRun's and Google Benchmark's do not. */
+std::vector<std::string> csvFields(const std::string& line);
+
 /* Reads a whole results file; false, with the reason in error, when it is not one. */
 bool readResults(const std::string& path, Settings& settings, std::vector<RunLine>& lines,
                  std::string& error);

@@ -96,13 +96,11 @@ void readOwnWork(const std::string& path, std::map<std::string, double>& ownWork
         {"ns", 1e-6}, {"us", 1e-3}, {"ms", 1}, {"s", 1e3}};
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) {
-        std::vector<std::string> fields;
-        for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
-            end = line.find(',', start);
-            fields.push_back(line.substr(start, end - start));
-        }
+        const std::vector<std::string> fields = csvFields(line);
+        if (fields.size() < 5)
+            continue;
         const std::string& name = fields[0];
-        if (fields.size() < 5 || name.size() <= suffix.size() + 1 || name[0] != '"' ||
+        if (name.size() <= suffix.size() + 1 || name[0] != '"' ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         auto unit = msPerUnit.find(fields[4]);
