@@ -71,7 +71,6 @@ if [ ! -f "$freeglut/lib/libglut.a" ] || [ ! -f "$freeglutNotices/copyright" ]; 
     cmake --install "$out/freeglut-build"
     mkdir -p "$freeglutNotices"
     cp "$tree/debian/copyright" "$tree/COPYING" "$freeglutNotices/"
-    basename "$(dirname "$(find "$source" -maxdepth 1 -name 'freeglut_*.dsc' | head -n 1)/x")" >/dev/null
     (cd "$source" && ls freeglut_*.dsc) | sed 's/\.dsc$//' >"$freeglutNotices/source"
 fi
 

@@ -13,12 +13,12 @@
  * it one pixel. Call tarvReshape from the parent's reshape callback so the
  * sliders follow the parent's size.
  *
- * The update callback gets the knob's fraction, from 0 to 1. It is called
- * once for every button press in the slider (with the fraction unchanged
- * when the press grabs the knob), once for every paging step while a press
- * in the groove is held, and once for every pointer motion while the knob is
- * held, moved or not; never at creation, on a release, on hovering or by
- * tarvReshape. GLUT's current window while it runs:
+ * The update callback is called once for every button press in the slider
+ * (with the fraction unchanged when the press grabs the knob), once for
+ * every paging step while a press in the groove is held, and once for every
+ * pointer motion while the knob is held, moved or not; never at creation, on
+ * a release, on hovering or by tarvReshape. GLUT's current window while it
+ * runs:
  *   on a press and on every paging step  the slider's own sub-window;
  *   during a drag                        the parent.
  * So a glutPostRedisplay() in the callback redraws the parent at once only

@@ -27,8 +27,8 @@ using kit::writeFile;
 
 namespace {
 
-const int rawWidth = 1024;
-const int rawHeight = 512;
+// The size of every raw file, stated here rather than taken from rawPicture.h
+// (rawWidth, rawHeight): the demos read exactly this many bytes.
 const size_t rawSize = 1572864;  // 1024 x 512 pixels of 3 bytes
 
 using Colour = std::array<int, 3>;
@@ -204,6 +204,24 @@ protected:
                 EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
                 EXPECT_TRUE(readFile(work / "earth.raw") == "an older picture");
             }
+        }
+    }
+
+    // Converts each file, within the bounds when `bounded`, and holds its raw
+    // image to the colours the table gives.
+    void expectConversions(const std::vector<pictures::OrdinaryFile>& files, bool bounded)
+    {
+        for (const pictures::OrdinaryFile& file : files) {
+            SCOPED_TRACE(file.name);
+            writeFile(work / file.name, file.bytes);
+            Outcome result = bounded ? boundedMakeraw({file.name}) : makeraw({file.name});
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            std::string raw = readFile(work / "earth.raw");
+            ASSERT_EQ(raw.size(), rawSize);
+            expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
+            expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
+            fs::remove(work / file.name);
         }
     }
 
@@ -444,18 +462,7 @@ TEST_F(MakeRawTest, BadInputWritesNothing)
 // transparent, progressive, CMYK, larger than the raw image.
 TEST_F(MakeRawTest, OrdinaryKindsConvert)
 {
-    for (const pictures::OrdinaryFile& file : pictures::ordinaryFiles()) {
-        SCOPED_TRACE(file.name);
-        writeFile(work / file.name, file.bytes);
-        Outcome result = makeraw({file.name});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        std::string raw = readFile(work / "earth.raw");
-        ASSERT_EQ(raw.size(), rawSize);
-        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
-        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
-        fs::remove(work / file.name);
-    }
+    expectConversions(pictures::ordinaryFiles(), false);
 }
 
 // The largest pictures of the costly kinds convert within the bounds.
@@ -464,18 +471,7 @@ TEST_F(MakeRawTest, LargestPicturesConvertWithinBounds)
     if (!addressSpaceBounded) {
         GTEST_SKIP() << "the sanitized build takes longer than the bound on time for these";
     }
-    for (const pictures::OrdinaryFile& file : pictures::largestFiles()) {
-        SCOPED_TRACE(file.name);
-        writeFile(work / file.name, file.bytes);
-        Outcome result = boundedMakeraw({file.name});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        std::string raw = readFile(work / "earth.raw");
-        ASSERT_EQ(raw.size(), rawSize);
-        expectColour(rawPixel(raw, 383, 256), file.topLeft, file.tolerance);
-        expectColour(rawPixel(raw, 128, 767), file.bottomRight, file.tolerance);
-        fs::remove(work / file.name);
-    }
+    expectConversions(pictures::largestFiles(), true);
 }
 
 // Damaged files, of the kinds that crash or mislead decoders: each is
@@ -537,7 +533,7 @@ TEST(MakeRawPicture, TakesBoundedPicturesOfThreeOrFourChannels)
 
     const unsigned char halfClearRed[] = {255, 0, 0, 128};
     std::vector<unsigned char> raw = rawImageFromPixels(halfClearRed, 1, 1, 4);
-    ASSERT_EQ(raw.size(), rawBytes);
+    ASSERT_EQ(raw.size(), rawSize);
     EXPECT_EQ(std::count(raw.begin(), raw.end(), 128), rawWidth * rawHeight);  // red on black
     EXPECT_EQ(std::count(raw.begin(), raw.end(), 0), 2 * rawWidth * rawHeight);
 

@@ -1,7 +1,8 @@
 #include "pictureFiles.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <cstdlib>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -75,6 +76,7 @@ std::string withoutHuffmanTables(const std::string& jpeg)
 }
 
 const std::vector<unsigned char> redPixel = {255, 0, 0}, bluePixel = {0, 0, 255};
+const Colour red = {255, 0, 0}, blue = {0, 0, 255}, black = {0, 0, 0};
 
 }  // namespace
 
@@ -196,7 +198,6 @@ std::string withJpegSize(std::string jpeg, unsigned width, unsigned height)
 
 std::vector<OrdinaryFile> ordinaryFiles()
 {
-    const Colour red = {255, 0, 0}, blue = {0, 0, 255}, black = {0, 0, 0};
     const Colour grey = {128, 128, 128};
     const std::string r = bytes({255, 0, 0}), g = bytes({0, 255, 0}), b = bytes({0, 0, 255});
     const std::string w = bytes({255, 255, 255});
@@ -243,7 +244,6 @@ std::vector<OrdinaryFile> ordinaryFiles()
 
 std::vector<OrdinaryFile> largestFiles()
 {
-    const Colour red = {255, 0, 0}, blue = {0, 0, 255};
     JpegKind cmykProgressive;
     cmykProgressive.components = 4;
     cmykProgressive.progressive = true;
@@ -264,7 +264,6 @@ std::vector<OrdinaryFile> largestFiles()
 
 std::vector<HostileFile> damagedFiles()
 {
-    const Colour black = {0, 0, 0};
     const std::string png1x1Header = pngSignature + pngChunk("IHDR", ihdrData(1, 1, 8, rgb));
     const std::string blackRow = bytes({0, 0, 0, 0});
     std::string badIhdrCrc = pngFile(1, 1, 8, rgb, blackRow);
@@ -328,7 +327,6 @@ std::vector<HostileFile> damagedFiles()
 
 std::vector<HostileFile> bombFiles()
 {
-    const Colour black = {0, 0, 0};
     const std::string blackPixelRow = std::string(4, '\0');
     const std::string most = ", the most is 32768 pixels a side and 67108864 pixels in all";
     JpegKind progressive, cmykProgressive;

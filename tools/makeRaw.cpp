@@ -53,9 +53,11 @@ static void complain(const std::string& file, const std::string& reason)
     fprintf(stderr, "makeraw: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-static std::string fileTooLarge(const std::string& size)
+// size: the file's size in bytes, or -1 when it is not known (a pipe).
+static std::string fileTooLarge(long long size)
 {
-    return "file too large: " + size + "the most is " + std::to_string(maxFileBytes) + " bytes";
+    std::string sizeTold = size >= 0 ? std::to_string(size) + " bytes, " : "";
+    return "file too large: " + sizeTold + "the most is " + std::to_string(maxFileBytes) + " bytes";
 }
 
 // Reads all of a file; a directory or an unreadable file is an error here,
@@ -72,7 +74,7 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
     struct stat info;
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
         if (info.st_size > maxFileBytes) {
-            complain(path, fileTooLarge(std::to_string(info.st_size) + " bytes, "));
+            complain(path, fileTooLarge(info.st_size));
             fclose(file);
             return false;
         }
@@ -93,7 +95,7 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
         return false;
     }
     if (tooLarge) {
-        complain(path, fileTooLarge(""));
+        complain(path, fileTooLarge(-1));
         return false;
     }
     return true;
