@@ -1,7 +1,8 @@
 # The desktop's GL, GLU and GLUT, found by find_package wherever a desktop
 # keeps them: Mesa and freeglut on Linux, opengl32, glu32 and a freeglut on
 # Windows, the OpenGL and GLUT frameworks on macOS. Included by the desktop
-# platforms' files, which add what their own system needs.
+# platforms' files, which add what their own system needs, and directly by
+# the top-level CMakeLists.txt on a desktop without a file of its own.
 #
 # plomat::glHeaders: what compiling against GL, GLU and GLUT needs, the folder
 # of platformGl.h included; code built for the tests' double stops here.

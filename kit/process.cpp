@@ -424,10 +424,12 @@ void Process::stop()
     kill(-pid_, SIGKILL);
     if (status_ == -2) {
         kill(pid_, SIGKILL);
-        int status;
-        waitpid(pid_, &status, 0);
-        status_ = -1;
-        signal_ = SIGKILL;
+        // What ended it: SIGKILL, or an exit of its own just before.
+        int waitStatus = 0;
+        if (waitpid(pid_, &waitStatus, 0) == pid_)
+            record(waitStatus);
+        else
+            status_ = -1;
     }
 }
 

@@ -1,13 +1,14 @@
 # plomat_copy_tree(<from> <to> [WITHOUT <top-level names>...]): a fresh copy
-# of the source tree, without its git data and build folders, for a test
-# that changes it.
+# of the source tree, without its git data and what git ignores at the top
+# (build folders, the browser tests' node_modules), for a test that changes
+# it.
 function(plomat_copy_tree from to)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "WITHOUT")
   file(REMOVE_RECURSE ${to})
   file(MAKE_DIRECTORY ${to})
   file(GLOB entries RELATIVE ${from} ${from}/* ${from}/.*)
   foreach(entry ${entries})
-    if(entry MATCHES "^(\\.git|build.*|out)$" OR entry IN_LIST arg_WITHOUT)
+    if(entry MATCHES "^(\\.git|build.*|out|node_modules)$" OR entry IN_LIST arg_WITHOUT)
       continue()
     endif()
     file(COPY ${from}/${entry} DESTINATION ${to})
