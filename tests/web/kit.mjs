@@ -110,3 +110,15 @@ export async function canvasRgba(page) {
   });
   return {width, height, rgba: Buffer.from(data, "base64")};
 }
+
+// The CSS pixel over the canvas's pixel (x, y), from its top left, for the
+// pointer and touch: inside its border, as far as the drawing buffer is
+// scaled to the canvas's box.
+export async function canvasPoint(page, x, y) {
+  const box = await page.$eval("#canvas", (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return {left: r.left + canvas.clientLeft, top: r.top + canvas.clientTop,
+            scaleX: canvas.clientWidth / canvas.width, scaleY: canvas.clientHeight / canvas.height};
+  });
+  return {x: box.left + (x + 0.5) * box.scaleX, y: box.top + (y + 0.5) * box.scaleY};
+}

@@ -11,7 +11,7 @@ import {pathToFileURL} from "node:url";
 
 import {canvasRgba, consoleText, deadlineMs, sourceDir, webPrograms} from "../kit.mjs";
 
-export {consoleText, deadlineMs, launchBrowser, testBrowser} from "../kit.mjs";
+export {canvasPoint, consoleText, deadlineMs, launchBrowser, testBrowser} from "../kit.mjs";
 
 export const pagesDir = process.argv[2];
 // --makeraw PATH: the desktop's makeraw, for the tests that hold the pages
@@ -124,15 +124,6 @@ export async function canvasPixels(page) {
 
 export function near(colour, expected, tolerance = 8) {
   return colour.every((channel, i) => Math.abs(channel - expected[i]) <= tolerance);
-}
-
-// The CSS pixel where the canvas's pixel (x, y) is, for pointer and touch.
-export async function canvasPoint(page, x, y) {
-  const box = await page.$eval("#canvas", (canvas) => {
-    const r = canvas.getBoundingClientRect();
-    return {left: r.left, top: r.top, scaleX: r.width / canvas.width, scaleY: r.height / canvas.height};
-  });
-  return {x: box.left + (x + 0.5) * box.scaleX, y: box.top + (y + 0.5) * box.scaleY};
 }
 
 // Touches through the Chrome DevTools protocol, as a finger does: a

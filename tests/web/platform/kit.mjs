@@ -15,7 +15,7 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {inflateSync} from "node:zlib";
 
-import {canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
+import {canvasPoint, canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
 
 export {consoleText, deadlineMs, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
 
@@ -85,15 +85,6 @@ export async function waitForConsole(page, text, from = 0) {
 
 export async function advance(page, ms) {
   await page.evaluate((ms) => instance.plomatAdvance(ms), ms);
-}
-
-// The CSS pixel over the canvas's pixel (x, y), from its top left.
-export async function canvasPoint(page, x, y) {
-  const box = await page.$eval("#canvas", (canvas) => {
-    const r = canvas.getBoundingClientRect();
-    return {left: r.left + canvas.clientLeft, top: r.top + canvas.clientTop};
-  });
-  return {x: box.left + x + 0.5, y: box.top + y + 0.5};
 }
 
 // Chromium hands moves to the page with its next animation frame: after
