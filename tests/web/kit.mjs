@@ -40,8 +40,6 @@ export async function launchBrowser(extraArgs = []) {
 
 const contentTypes = {
   ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
   ".png": "image/png",
   ".zip": "application/zip",
 };
