@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the demos' pages for the browser:  scripts/webPackage.sh
 # Writes build/web/<program>.html for each of the five demos (the textured
-# ones carry the picture) and build/web/index.html linking them. Installs
+# ones carry the picture), build/web/index.html linking them and
+# build/web/plomat-web.zip holding them. Installs
 # Emscripten through apt-get when it is missing (saying so). Builds in
 # build/web-build with Emscripten's CMake toolchain file.
 set -euo pipefail
@@ -38,45 +39,23 @@ buildWeb() {
     cmake --build "$build" -j "${PLOMAT_JOBS:-$(nproc)}"
 }
 
-# Each program's page, and the files beside it when it has any (its
-# JavaScript and WebAssembly, unless they are inside the page).
+# Each program's page: one file, its JavaScript and WebAssembly inside.
 collectPages() {
-    local program path base
+    local program
     . "$build/catalogue.sh"
     rm -rf "$pages"
     mkdir -p "$pages"
     for program in $plomatPrograms; do
-        path=$(programPath "$program")
-        base=${path%.html}
-        cp "$path" "$pages/$program.html"
-        for extra in "$base.js" "$base.wasm"; do
-            if [ -f "$extra" ]; then cp "$extra" "$pages/"; fi
-        done
+        cp "$(programPath "$program")" "$pages/$program.html"
     done
-}
-
-# The plainest index: a link to each page (web/page/package.sh, when it is
-# there, writes the one a teacher hands out instead).
-writeIndex() {
-    local folder=$1 program
-    {
-        printf '<!doctype html>\n<html lang="en">\n<head><meta charset="utf-8"><title>plomat</title></head>\n<body>\n<h1>plomat</h1>\n<ul>\n'
-        for program in $plomatPrograms; do
-            printf '<li><a href="%s.html">%s</a></li>\n' "$program" "$program"
-        done
-        printf '</ul>\n</body>\n</html>\n'
-    } >"$folder/index.html"
 }
 
 installWebTools
 configureWeb
 buildWeb
 collectPages
-if [ -f web/page/package.sh ]; then
-    . web/page/package.sh
-fi
+# The index a teacher hands out and the zip of the folder.
+. web/page/package.sh
 writeIndex "$pages"
-if declare -F writeZip >/dev/null; then
-    writeZip "$pages"
-fi
+writeZip "$pages"
 echo "The pages are in $pages: open $pages/index.html in a browser."

@@ -58,11 +58,16 @@ mergeInto(LibraryManager.library, {
       return r > 0 ? r : 1;
     },
 
+    // The drawing buffer's pixels for a length of CSS pixels.
+    bufferPixels: function(cssPixels) {
+      return Math.max(1, Math.round(cssPixels * plomatPage.ratio()));
+    },
+
     // The drawing buffer follows the canvas's size on the page.
     fitCanvas: function() {
       var canvas = Module['canvas'];
-      var width = Math.max(1, Math.round(canvas.clientWidth * plomatPage.ratio()));
-      var height = Math.max(1, Math.round(canvas.clientHeight * plomatPage.ratio()));
+      var width = plomatPage.bufferPixels(canvas.clientWidth);
+      var height = plomatPage.bufferPixels(canvas.clientHeight);
       if (canvas.width === width && canvas.height === height) return;
       canvas.width = width;
       canvas.height = height;
@@ -126,19 +131,16 @@ mergeInto(LibraryManager.library, {
   plomatStartPage__deps: ['$plomatPage', '$GL', 'plomatCanvasResized', 'plomatPointer',
                           'plomatKey', 'plomatAdvance', 'plomatFrame'],
   plomatStartPage: function(width, height) {
-    var settings = plomatPage.settings = Module['plomat'] || {};
+    plomatPage.settings = Module['plomat'] || {};
     var canvas = Module['canvas'];
     if (!canvas) return 0;
     // The drawing buffer starts at the window's size; the page's style
     // sheet may size the canvas, and the buffer follows that (fitCanvas).
-    canvas.width = Math.max(1, Math.round(width * plomatPage.ratio()));
-    canvas.height = Math.max(1, Math.round(height * plomatPage.ratio()));
     // A page that sizes the canvas has its size from the start (with a
     // pixelRatio other than 1 the page must size it, or it would grow).
-    if (canvas.clientWidth > 0 && canvas.clientHeight > 0) {
-      canvas.width = Math.round(canvas.clientWidth * plomatPage.ratio());
-      canvas.height = Math.round(canvas.clientHeight * plomatPage.ratio());
-    }
+    var sized = canvas.clientWidth > 0 && canvas.clientHeight > 0;
+    canvas.width = plomatPage.bufferPixels(sized ? canvas.clientWidth : width);
+    canvas.height = plomatPage.bufferPixels(sized ? canvas.clientHeight : height);
     var context = GL.createContext(canvas, {
       majorVersion: 1, minorVersion: 0, alpha: false, depth: true, stencil: true,
       antialias: false, premultipliedAlpha: false, preserveDrawingBuffer: true,

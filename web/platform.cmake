@@ -3,16 +3,12 @@
 # sources are the same. Each program becomes a module that a page starts:
 #   const instance = await plomatProgram({canvas, print, printErr, plomat: {...}})
 # (web/glue.js says what plomat may hold), built as <program>.html: the
-# page of web/page/ (page.cmake) around it, or the plainest page,
-# web/minimal.html, without that folder. The textured demos carry
+# page of web/page/ (page.cmake) around it. The textured demos carry
 # data/earth.raw in their module's files.
 #
 # Only the programs are built here: the tools, the benchmark, the tests and
 # the packages are the desktop's.
-set(plomatMinimalShell ${CMAKE_CURRENT_LIST_DIR}/minimal.html)
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
-  include(${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
 
 add_library(plomatGlHeaders INTERFACE)
 add_library(plomat::glHeaders ALIAS plomatGlHeaders)
@@ -49,12 +45,7 @@ function(plomat_web_programs)
     set_target_properties(${n} PROPERTIES SUFFIX ".html"
       LINK_DEPENDS "${plomatGlue};${name}")
     target_link_options(${n} PRIVATE "SHELL:--pre-js ${name}")
-    if(COMMAND plomat_web_page)
-      plomat_web_page(${n})
-    else()
-      target_link_options(${n} PRIVATE "SHELL:--shell-file ${plomatMinimalShell}")
-      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${plomatMinimalShell})
-    endif()
+    plomat_web_page(${n})
     if(family STREQUAL "texture")
       # FS: a page may put a picture of its own there before main runs.
       target_link_options(${n} PRIVATE -sEXPORTED_RUNTIME_METHODS=FS

@@ -7,10 +7,8 @@
 #                       the licence
 #   writeZip FOLDER     FOLDER/plomat-web.zip: the folder as plomat-web/
 #
-# Both need the five pages FOLDER/<program>.html made already.
-
-# The programs in the catalogue's order (build/.../catalogue.sh), else the five.
-pagePrograms=${plomatPrograms:-"halvex corvik tremlin fandor pivmar"}
+# Both need the pages FOLDER/<program>.html made already, for each program
+# of the catalogue (plomatPrograms, from the build's catalogue.sh).
 
 # Text for HTML: the three characters that could be read as markup.
 htmlText() {
@@ -31,7 +29,7 @@ pageSize() {
 
 writeIndex() {
     local folder=$1 items="" program page licence
-    for program in $pagePrograms; do
+    for program in $plomatPrograms; do
         page=$folder/$program.html
         if [[ ! -f $page ]]; then
             echo "writeIndex: $page is missing" >&2

@@ -8,23 +8,17 @@ import {mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join, resolve} from "node:path";
 import {pathToFileURL} from "node:url";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
 describe("the folder", () => {
-  let browser;
-  before(async () => {
-    browser = await kit.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
+  const session = kit.testBrowser();
 
   it("index.html lists the five pages, with a still of each, from inside the file", async () => {
     const index = readFileSync(join(kit.pagesDir, "index.html"), "utf8");
     assert.doesNotMatch(index, /(src|href)="(https?:|\/\/)/);
-    const page = await kit.openPage(browser, pathToFileURL(join(kit.pagesDir, "index.html")).href,
+    const page = await kit.openPage(session.browser, pathToFileURL(join(kit.pagesDir, "index.html")).href,
                                     undefined, {waitForStart: false});
     const items = await page.$$eval(".demos li", (all) => all.map((li) => ({
       links: [...li.querySelectorAll("a")].map((a) => a.getAttribute("href")),

@@ -3,7 +3,7 @@
 // both end the program with the page saying so.
 
 import assert from "node:assert/strict";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
@@ -26,20 +26,14 @@ async function ended(page) {
 }
 
 describe("key buttons", () => {
-  let browser;
-  before(async () => {
-    browser = await kit.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
+  const session = kit.testBrowser();
 
   for (const entry of kit.programs) {
     it(`${entry.name}: every button prints what its key prints`, async () => {
       const keys = kit.keyTable(entry).map((row) => row.name);
       assert.equal(keys.at(-1), "Esc");
 
-      const pressed = await kit.openPage(browser, kit.fileUrl(entry));
+      const pressed = await kit.openPage(session.browser, kit.fileUrl(entry));
       for (const key of keys) {
         await kit.pressButton(pressed, key === "Esc" ? "\x1b" : key);
       }
@@ -56,7 +50,7 @@ describe("key buttons", () => {
       assert.deepEqual(pressed.errors, []);
       await pressed.close();
 
-      const typed = await kit.openPage(browser, kit.fileUrl(entry));
+      const typed = await kit.openPage(session.browser, kit.fileUrl(entry));
       for (const key of keys) {
         await typed.keyboard.press(keyName(key));
       }

@@ -2,7 +2,7 @@
 // words why the demo cannot run, instead of staying blank, and starts nothing.
 
 import assert from "node:assert/strict";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
@@ -15,17 +15,11 @@ const browsers = [
 ];
 
 for (const {without, flags, programs, prepare} of browsers) describe(`without ${without}`, () => {
-  let browser;
-  before(async () => {
-    browser = await kit.launchBrowser(flags);
-  });
-  after(async () => {
-    await browser?.close();
-  });
+  const session = kit.testBrowser({flags});
 
   for (const entry of programs) {
     it(`${entry.name} says it needs ${without}`, async () => {
-      const page = await kit.openPage(browser, kit.fileUrl(entry), undefined, {waitForStart: false, prepare});
+      const page = await kit.openPage(session.browser, kit.fileUrl(entry), undefined, {waitForStart: false, prepare});
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       const text = await page.$eval("#messageText", (p) => p.textContent);
       assert.match(text, new RegExp(`cannot run in this browser: it needs ${without}[ ,]`));

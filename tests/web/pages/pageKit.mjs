@@ -1,17 +1,17 @@
-// What the page tests share: the browser, a static server, the programs'
-// facts, and ways to read a page (its console panel, its canvas's pixels).
+// What the page tests share, on the web kit (../kit.mjs): the programs'
+// facts, their key tables, and ways to drive and read a page (its console
+// panel, its key buttons, touch, its canvas's pixels).
 //
 // Every test file is run as  node <file> <folder of the pages>  and uses
 // node:test; each starts its own browser and server and stops them at the end.
 
 import {existsSync, readFileSync} from "node:fs";
-import {createServer} from "node:http";
-import {extname, join, normalize, sep} from "node:path";
-import {fileURLToPath, pathToFileURL} from "node:url";
+import {join} from "node:path";
+import {pathToFileURL} from "node:url";
 
-import puppeteer from "puppeteer-core";
+import {canvasRgba, consoleText, deadlineMs, sourceDir, webPrograms} from "../kit.mjs";
 
-const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
+export {canvasPoint, consoleText, deadlineMs, launchBrowser, testBrowser} from "../kit.mjs";
 
 export const pagesDir = process.argv[2];
 // --makeraw PATH: the desktop's makeraw, for the tests that hold the pages
@@ -28,17 +28,10 @@ if (!existsSync(join(pagesDir, "halvex.html"))) {
 
 // --- The programs ------------------------------------------------------------
 
-// What the tests expect of each program, as the build writes it from
-// tests/expected/programs.cmake; the window's background is its family's.
-function webProgramsFile() {
-  if (!process.env.PLOMAT_WEB_PROGRAMS) {
-    throw new Error("PLOMAT_WEB_PROGRAMS must name the build's webPrograms.json: run the test through ctest");
-  }
-  return process.env.PLOMAT_WEB_PROGRAMS;
-}
+// Each program's facts as the build writes them; the window's background
+// is its family's.
 const backgrounds = {lighting: [255, 255, 255], texture: [0, 0, 0]};
-export const programs = JSON.parse(readFileSync(webProgramsFile(), "utf8"))
-  .map((entry) => ({...entry, background: backgrounds[entry.family]}));
+export const programs = webPrograms().map((entry) => ({...entry, background: backgrounds[entry.family]}));
 
 export function program(name) {
   return programs.find((entry) => entry.name === name);
@@ -72,57 +65,11 @@ export function pagePath(entry) {
   return join(pagesDir, `${entry.name}.html`);
 }
 
-// --- Browser and server --------------------------------------------------------
-
-// Debian's chromium, headless, WebGL on SwiftShader (no GPU is needed).
-export const browserArgs = [
-  "--no-sandbox",
-  "--use-gl=swiftshader",
-  "--enable-unsafe-swiftshader",
-];
-
-export async function launchBrowser(extraArgs = []) {
-  return puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: "new",
-    args: [...browserArgs, ...extraArgs],
-  });
-}
-
-const contentTypes = {".html": "text/html; charset=utf-8", ".png": "image/png", ".zip": "application/zip"};
-
-// A plain static server of one folder on 127.0.0.1, on a free port.
-export async function serveFolder(folder) {
-  const root = normalize(folder + sep);
-  const server = createServer((request, response) => {
-    const path = normalize(join(root, decodeURIComponent(new URL(request.url, "http://x").pathname)));
-    if (!path.startsWith(root)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(path);
-      response.writeHead(200, {"Content-Type": contentTypes[extname(path)] || "application/octet-stream"});
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const {port} = server.address();
-  return {
-    url: (file) => `http://127.0.0.1:${port}/${file}`,
-    close: () => new Promise((resolve) => server.close(resolve)),
-  };
-}
-
 export function fileUrl(entry) {
   return pathToFileURL(pagePath(entry)).href;
 }
 
 // --- A page ------------------------------------------------------------------
-
-export const deadlineMs = 15000;
 
 // Opens url in a new tab of the given size and waits until the program has
 // printed its help text; page errors are collected in page.errors. Options:
@@ -141,10 +88,6 @@ export async function openPage(browser, url, viewport = {width: 1280, height: 80
     );
   }
   return page;
-}
-
-export async function consoleText(page) {
-  return page.$eval("#console", (panel) => panel.textContent);
 }
 
 export async function consoleLines(page) {
@@ -174,31 +117,13 @@ export async function pressButton(page, key) {
 
 // The canvas's pixels as the page shows them: [width, height, Uint8 RGBA].
 export async function canvasPixels(page) {
-  const {width, height, data} = await page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext("2d");
-    context.drawImage(canvas, 0, 0);
-    const image = context.getImageData(0, 0, copy.width, copy.height);
-    return {width: image.width, height: image.height, data: Array.from(image.data)};
-  });
-  const pixel = (x, y) => data.slice(4 * (y * width + x), 4 * (y * width + x) + 3);
+  const {width, height, rgba} = await canvasRgba(page);
+  const pixel = (x, y) => [...rgba.subarray(4 * (y * width + x), 4 * (y * width + x) + 3)];
   return {width, height, pixel};
 }
 
 export function near(colour, expected, tolerance = 8) {
   return colour.every((channel, i) => Math.abs(channel - expected[i]) <= tolerance);
-}
-
-// The CSS pixel where the canvas's pixel (x, y) is, for pointer and touch.
-export async function canvasPoint(page, x, y) {
-  const box = await page.$eval("#canvas", (canvas) => {
-    const r = canvas.getBoundingClientRect();
-    return {left: r.left, top: r.top, scaleX: r.width / canvas.width, scaleY: r.height / canvas.height};
-  });
-  return {x: box.left + (x + 0.5) * box.scaleX, y: box.top + (y + 0.5) * box.scaleY};
 }
 
 // Touches through the Chrome DevTools protocol, as a finger does: a

@@ -116,20 +116,19 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
 });
 
 describe("own picture", () => {
-  let browser, folder;
-  before(async () => {
-    browser = await kit.launchBrowser();
+  const session = kit.testBrowser();
+  let folder;
+  before(() => {
     folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
     writeFileSync(join(folder, "notes.txt"), "not a picture\n");
   });
-  after(async () => {
-    await browser?.close();
+  after(() => {
     rmSync(folder, {recursive: true, force: true});
   });
 
   for (const entry of kit.programs.filter((p) => p.family === "texture")) {
     it(`${entry.name}: the test picture stands upright, a text file changes nothing`, async () => {
-      const page = await kit.openPage(browser, kit.fileUrl(entry));
+      const page = await kit.openPage(session.browser, kit.fileUrl(entry));
       const png = join(folder, `${entry.name}-quadrants.png`);
       writeFileSync(png, await quadrantsPng(page));
 
@@ -164,7 +163,7 @@ describe("own picture", () => {
 
   // The page's own handling of a drop; the browser's dragging is its own.
   it("tremlin: a picture dropped on the page is taken as one chosen", async () => {
-    const page = await kit.openPage(browser, kit.fileUrl(kit.program("tremlin")));
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
     const png = (await quadrantsPng(page)).toString("base64");
     const first = await page.evaluateHandle(() => instance);
     await page.evaluate((base64) => {

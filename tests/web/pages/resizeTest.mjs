@@ -3,7 +3,7 @@
 // whole, and the key buttons are there to press.
 
 import assert from "node:assert/strict";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
@@ -33,18 +33,12 @@ function brokenSliders(pixels, background) {
 }
 
 describe("resizing", () => {
-  let browser;
-  before(async () => {
-    browser = await kit.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
+  const session = kit.testBrowser();
 
   it("halvex follows a phone's sizes with its reshape, its sliders whole", async () => {
     const entry = kit.program("halvex");
     // Touch and density are set from the start: changing them reloads a page.
-    const page = await kit.openPage(browser, kit.fileUrl(entry), {...phone, width: 1280, height: 800});
+    const page = await kit.openPage(session.browser, kit.fileUrl(entry), {...phone, width: 1280, height: 800});
     for (const size of sizes) {
       const printed = (await kit.consoleLines(page)).length;
       await page.setViewport({...phone, width: size.width, height: size.height});

@@ -3,7 +3,7 @@
 // buttons come from a table that names exactly the keys the help text names.
 
 import assert from "node:assert/strict";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
@@ -21,24 +21,16 @@ describe("key tables", () => {
 });
 
 describe("pages start", () => {
-  let browser, server;
-  before(async () => {
-    browser = await kit.launchBrowser();
-    server = await kit.serveFolder(kit.pagesDir);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const session = kit.testBrowser({serve: kit.pagesDir});
 
   const ways = [
     {how: "from disk", url: (entry) => kit.fileUrl(entry)},
-    {how: "from a server", url: (entry) => server.url(`${entry.name}.html`)},
+    {how: "from a server", url: (entry) => session.server.url(`${entry.name}.html`)},
   ];
   for (const entry of kit.programs) {
     for (const way of ways) {
       it(`${entry.name} ${way.how}: the help text, then nothing but reshape lines`, async () => {
-        const page = await kit.openPage(browser, way.url(entry));
+        const page = await kit.openPage(session.browser, way.url(entry));
         const help = kit.helpText(entry);
         // The reshape lines of the lighting demos and pivmar follow the help text.
         await page.waitForFunction(

@@ -3,7 +3,7 @@
 // its track, as a held mouse button does. The page stays put meanwhile.
 
 import assert from "node:assert/strict";
-import {after, before, describe, it} from "node:test";
+import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
@@ -17,16 +17,10 @@ function lightX(lines) {
 }
 
 describe("touch", () => {
-  let browser;
-  before(async () => {
-    browser = await kit.launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
+  const session = kit.testBrowser();
 
   it("a finger drags the top knob of halvex, and the light follows", async () => {
-    const page = await kit.openPage(browser, kit.fileUrl(kit.program("halvex")));
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")));
     assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).touchAction), "none");
     await kit.framesPass(page, 2);
     let pixels = await kit.canvasPixels(page);
@@ -59,7 +53,7 @@ describe("touch", () => {
   });
 
   it("a finger held in the groove pages the knob to the end of the track", async () => {
-    const page = await kit.openPage(browser, kit.fileUrl(kit.program("halvex")));
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")));
     await kit.framesPass(page, 2);
     const width = await page.$eval("#canvas", (c) => c.width);
     const right = width - 2;

@@ -4,9 +4,6 @@
 // typed through XTest; the page runs in headless Chromium (console.mjs).
 #include "harness.h"
 
-#include <fstream>
-#include <sstream>
-
 using namespace e2e;
 
 namespace {
@@ -53,20 +50,11 @@ std::string desktopOutput(const ExpectedProgram& demo, const std::string& keys)
 // canvas takes the page's size first, a desktop window its own.
 std::string withoutReshapes(const std::string& output)
 {
-    std::istringstream in(output);
-    std::string kept, line;
-    while (std::getline(in, line))
+    std::string kept;
+    for (const std::string& line : kit::lines(output))
         if (line.rfind("We got a \"reshape(", 0) != 0)
             kept += line + "\n";
     return kept;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class WebConsole : public testing::TestWithParam<ExpectedProgram> { };
@@ -88,7 +76,7 @@ TEST_P(WebConsole, PrintsWhatTheDesktopPrintsAndEndsOnEscape)
     const int status = browser.waitForExit(browserMs);
     ASSERT_EQ(status, 0) << "the page: " << browser.output() << browser.errors();
 
-    const std::string page = readFile(out);
+    const std::string page = kit::readFile(out);
     // The help text comes first on both, and it is the one the desktop
     // tests hold.
     EXPECT_EQ(page.find(demo.help), 0u) << page;

@@ -2,27 +2,16 @@
 // desktop: it says so, ends with status 1 and the page is told, with no
 // page error. (Escape's end is held by consoleTest.cpp.)
 import assert from "node:assert/strict";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 
 import * as kit from "./kit.mjs";
 
 const {pages, program: name} = kit.options();
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await kit.launchBrowser();
-  server = await kit.serveFolder(pages);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = kit.testBrowser({serve: pages});
 
 test(`${name} without earth.raw ends with status 1 and tells the page`, async () => {
-  const page = await kit.openProgram(browser, server, name, {manualClock: false});
+  const page = await kit.openProgram(session.browser, session.server, name, {manualClock: false});
   // A new instance on the same canvas, its picture taken away before main.
   const ended = await page.evaluate((deadlineMs) => {
     instance.plomatStop();

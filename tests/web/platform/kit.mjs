@@ -6,20 +6,18 @@
 //
 // Every test file runs as
 //   node <file> --pages <folder of the pages> [--shot <shot tool>] --program <name>
-// and uses node:test; it starts its browser and server and stops them at the end.
+// and uses node:test; testBrowser starts its browser and server and stops
+// them at the end.
 
 import {execFile} from "node:child_process";
 import {existsSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
-import {createServer} from "node:http";
 import {tmpdir} from "node:os";
-import {extname, join, normalize, sep} from "node:path";
-import {fileURLToPath} from "node:url";
+import {join} from "node:path";
 import {inflateSync} from "node:zlib";
 
-import puppeteer from "puppeteer-core";
+import {canvasPoint, canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
 
-export const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
-export const deadlineMs = 15000;
+export {consoleText, deadlineMs, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
 
 // --- The command line ----------------------------------------------------------
 
@@ -41,64 +39,17 @@ export function options() {
 
 // --- The programs, as their desktop windows are -----------------------------------
 
-// What the tests expect of each program (its desktop window's size, its help
-// text), as the build writes it from tests/expected/programs.cmake; the
-// sliders' thickness is its family's.
-function webProgramsFile() {
-  if (!process.env.PLOMAT_WEB_PROGRAMS) {
-    throw new Error("PLOMAT_WEB_PROGRAMS must name the build's webPrograms.json: run the test through ctest");
-  }
-  return process.env.PLOMAT_WEB_PROGRAMS;
-}
+// Each program's facts as the build writes them; the sliders' thickness is
+// its family's.
 const bands = {lighting: 40, texture: 20};
 export const programs = Object.fromEntries(
-  JSON.parse(readFileSync(webProgramsFile(), "utf8"))
-    .map((entry) => [entry.name, {...entry, band: bands[entry.family]}]));
-
-export function helpText(name) {
-  return readFileSync(programs[name].help, "utf8");
-}
-
-// --- Browser and server -------------------------------------------------------------
-
-export async function launchBrowser() {
-  return puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: "new",
-    args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader"],
-  });
-}
-
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-};
-
-export async function serveFolder(folder) {
-  const root = normalize(folder + sep);
-  const server = createServer((request, response) => {
-    const path = normalize(join(root, decodeURIComponent(new URL(request.url, "http://x").pathname)));
-    if (!path.startsWith(root) || !existsSync(path)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {"Content-Type": contentTypes[extname(path)] || "application/octet-stream"});
-    response.end(readFileSync(path));
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const {port} = server.address();
-  return {
-    url: (file) => `http://127.0.0.1:${port}/${file}`,
-    close: () => new Promise((resolve) => server.close(resolve)),
-  };
-}
+  webPrograms().map((entry) => [entry.name, {...entry, band: bands[entry.family]}]));
 
 // --- A program's page -----------------------------------------------------------------
 
 // Opens the program's page on the manual clock, its canvas at the desktop
 // window's size, and waits for the program's reshape to that size. Page
-// errors gather in page.errors, the program's end in page.exitStatus().
+// errors gather in page.errors.
 export async function openProgram(browser, server, name, {manualClock = true} = {}) {
   const {width, height} = programs[name];
   const page = await browser.newPage();
@@ -125,10 +76,6 @@ export async function openProgram(browser, server, name, {manualClock = true} = 
   return page;
 }
 
-export async function consoleText(page) {
-  return page.$eval("#console", (panel) => panel.textContent);
-}
-
 // Waits until the console holds text after its first `from` characters.
 export async function waitForConsole(page, text, from = 0) {
   await page.waitForFunction(
@@ -138,15 +85,6 @@ export async function waitForConsole(page, text, from = 0) {
 
 export async function advance(page, ms) {
   await page.evaluate((ms) => instance.plomatAdvance(ms), ms);
-}
-
-// The CSS pixel over the canvas's pixel (x, y), from its top left.
-export async function canvasPoint(page, x, y) {
-  const box = await page.$eval("#canvas", (canvas) => {
-    const r = canvas.getBoundingClientRect();
-    return {left: r.left + canvas.clientLeft, top: r.top + canvas.clientTop};
-  });
-  return {x: box.left + x + 0.5, y: box.top + y + 0.5};
 }
 
 // Chromium hands moves to the page with its next animation frame: after
@@ -206,21 +144,15 @@ export function shotArguments(name, frame, {keys = "", drags = []}) {
 
 // {width, height, rgb}: the canvas as the page shows it.
 export async function canvasPicture(page) {
-  const {width, height, data} = await page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext("2d");
-    context.drawImage(canvas, 0, 0);
-    const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
-    let binary = "";
-    for (let i = 0; i < rgba.length; i += 4) {
-      binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    }
-    return {width: copy.width, height: copy.height, data: btoa(binary)};
-  });
-  return {width, height, rgb: Buffer.from(data, "base64")};
+  const {width, height, rgba} = await canvasRgba(page);
+  return {width, height, rgb: rgbOf(rgba, width * height)};
+}
+
+// The red, green and blue of `count` RGBA pixels.
+function rgbOf(rgba, count) {
+  const rgb = Buffer.alloc(count * 3);
+  for (let p = 0; p < count; p++) rgba.copy(rgb, p * 3, p * 4, p * 4 + 3);
+  return rgb;
 }
 
 // An 8-bit RGB or RGBA PNG, not interlaced (what the shot tool writes).
@@ -267,10 +199,7 @@ export function readPng(path) {
       out[y * stride + i] = (line[i] + predictor) & 0xff;
     }
   }
-  if (channels === 3) return {width, height, rgb: out};
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let p = 0; p < width * height; p++) out.copy(rgb, p * 3, p * 4, p * 4 + 3);
-  return {width, height, rgb};
+  return {width, height, rgb: channels === 3 ? out : rgbOf(out, width * height)};
 }
 
 // The pixels of a region {x, y, width, height} (from the top left) whose

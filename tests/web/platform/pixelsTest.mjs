@@ -3,7 +3,7 @@
 // bound of differing pixels (WebGL's rasteriser and Mesa's round a few edge
 // pixels and texels differently).
 import assert from "node:assert/strict";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 
 import * as kit from "./kit.mjs";
 
@@ -34,23 +34,12 @@ const cases = {
 }[family];
 
 const frame = 50;
-let browser;
-let server;
-
-before(async () => {
-  browser = await kit.launchBrowser();
-  server = await kit.serveFolder(pages);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = kit.testBrowser({serve: pages});
 
 for (const c of cases) {
   test(`${name} ${c.name} at frame ${frame}`, async () => {
     const desktop = kit.desktopPicture(shot, name, frame, c);
-    const page = await kit.openProgram(browser, server, name);
+    const page = await kit.openProgram(session.browser, session.server, name);
     await kit.runToFrame(page, name, frame, c);
     const web = await kit.canvasPicture(page);
     assert.deepEqual(page.errors, []);

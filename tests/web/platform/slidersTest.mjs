@@ -3,7 +3,7 @@
 // reach the program, and after the canvas is resized every slider is whole.
 // (A dragged knob is held against the desktop's by pixelsTest.mjs.)
 import assert from "node:assert/strict";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 
 import * as kit from "./kit.mjs";
 
@@ -11,18 +11,7 @@ const {pages, program: name} = kit.options();
 const {family, width, height, band} = kit.programs[name];
 const lighting = family === "lighting";
 
-let browser;
-let server;
-
-before(async () => {
-  browser = await kit.launchBrowser();
-  server = await kit.serveFolder(pages);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = kit.testBrowser({serve: pages});
 
 // The top slider's value as the program prints it: the light's x for the
 // lighting demos ('e'); the textured ones print no angle, so their top
@@ -51,7 +40,7 @@ function knobOf(picture, y, length) {
 }
 
 test(`${name}: a press held in the groove pages at 500 ms, then every 20 ms, to the end`, async () => {
-  const page = await kit.openProgram(browser, server, name);
+  const page = await kit.openProgram(session.browser, session.server, name);
   const start = await topValue(page);
   // In the groove, right of the knob and away from it.
   await kit.pointAt(page, Math.floor(width * 0.9), 10);
@@ -83,7 +72,7 @@ test(`${name}: a press held in the groove pages at 500 ms, then every 20 ms, to 
 });
 
 test(`${name}: keys typed over a slider reach the program`, async () => {
-  const page = await kit.openProgram(browser, server, name);
+  const page = await kit.openProgram(session.browser, session.server, name);
   const key = lighting ? "e" : "a";
   const line = lighting ? "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000" : "The amplitude = ";
   for (const [x, y] of [[Math.floor(width / 2), 5], [5, Math.floor(height / 2)]]) {
@@ -130,7 +119,7 @@ function assertWhole(picture, label) {
 }
 
 test(`${name}: after the canvas is resized every slider is whole`, async () => {
-  const page = await kit.openProgram(browser, server, name);
+  const page = await kit.openProgram(session.browser, session.server, name);
   for (const [w, h] of [[width + 180, height + 100], [width - 200, height - 150], [width, height]]) {
     await page.$eval("#canvas", (canvas, w, h) => {
       canvas.style.width = `${w}px`;
