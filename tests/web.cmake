@@ -40,16 +40,19 @@ foreach(program ${webPrograms})
   endif()
 endforeach()
 
-# --- platform ---
+# --- The platform's tests ---
 if(PLOMAT_NODE)
   foreach(program ${webPrograms})
-    foreach(test pixels sliders)
-      add_test(NAME web.${test}.${program}
-        COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
-                --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
-      set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180
-        ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
-    endforeach()
+    # The desktop's pictures come from the shot tool, built when libwebp is there.
+    if(TARGET shot)
+      foreach(test pixels sliders)
+        add_test(NAME web.${test}.${program}
+          COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
+                  --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
+        set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180
+          ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
+      endforeach()
+    endif()
     get_property(family GLOBAL PROPERTY plomat_${program}_family)
     if(family STREQUAL "texture")
       add_test(NAME web.exit.${program}
@@ -71,10 +74,11 @@ if(PLOMAT_NODE)
   gtest_discover_tests(webConsoleTest TEST_PREFIX web.
     PROPERTIES LABELS web TIMEOUT 120 ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile}
     DISCOVERY_TIMEOUT 60)
+else()
+  plomat_tests_left_out(web/platform/consoleTest.cpp)
 endif()
-# --- end of platform ---
 
-# --- pages ---
+# --- The pages' tests ---
 # The page around each program (web/page/): it starts from disk and from a
 # server with its help text in the console panel, its key buttons type the
 # keys, touch drives the sliders, it follows a phone's sizes, it takes a
@@ -94,4 +98,3 @@ if(PLOMAT_NODE)
       ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
   endforeach()
 endif()
-# --- end of pages ---
