@@ -574,4 +574,41 @@ TEST_F(MakeRawTest, OutputThatCannotBeWritten)
     }
 }
 
+// An output that is the input, by its own name or through a link, is
+// refused before anything is read or written: the picture stays as it was.
+TEST_F(MakeRawTest, OutputThatIsTheInputIsRefused)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output;  // as the message names it
+    } cases[] = {
+        {{"photo.png", "photo.png"}, "photo.png"},
+        {{"photo.png", "./photo.png"}, "./photo.png"},
+        {{"photo.png", "hard-link.png"}, "hard-link.png"},
+        {{"photo.png", "symbolic-link.png"}, "symbolic-link.png"},
+        {{"symbolic-link.png", "photo.png"}, "photo.png"},
+        {{"earth.raw"}, "earth.raw"},  // a picture named as the default output
+    };
+    const std::string photo = fourColourPng();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.output);
+        fs::remove_all(work);
+        fs::create_directory(work);
+        writeFile(work / "photo.png", photo);
+        writeFile(work / "earth.raw", photo);
+        fs::create_hard_link(work / "photo.png", work / "hard-link.png");
+        fs::create_symlink("photo.png", work / "symbolic-link.png");
+        std::vector<std::string> before = workListing();
+
+        Outcome result = makeraw(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "makeraw: " + c.output + ": is the input file: name another OUTPUT\n");
+        EXPECT_EQ(workListing(), before);
+        EXPECT_TRUE(readFile(work / "photo.png") == photo);
+        EXPECT_TRUE(readFile(work / "earth.raw") == photo);
+        EXPECT_TRUE(fs::is_symlink(work / "symbolic-link.png"));
+    }
+}
+
 }  // namespace

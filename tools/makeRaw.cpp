@@ -101,6 +101,15 @@ static bool readWholeFile(const char* path, std::vector<unsigned char>& bytes)
     return true;
 }
 
+// Whether the output names the input file, under its own name or another
+// (a link): writing it would replace the picture with its raw image.
+static bool outputIsInput(const char* input, const std::string& output)
+{
+    struct stat in, out;
+    return stat(input, &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino;
+}
+
 // A temporary file beside the output is renamed over it only once complete.
 static bool writeRawImage(const std::string& output, const std::vector<unsigned char>& raw)
 {
@@ -162,6 +171,11 @@ int main(int argc, char** argv)
     }
     const char* input = names[0];
     std::string output = names.size() == 2 ? names[1] : defaultOutput;
+
+    if (outputIsInput(input, output)) {
+        complain(output, "is the input file: name another OUTPUT");
+        return exitError;
+    }
 
     try {
         std::vector<unsigned char> bytes;
