@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -542,6 +543,62 @@ TEST(MakeRawPicture, TakesBoundedPicturesOfThreeOrFourChannels)
     EXPECT_TRUE(rawImageFromPixels(halfClearRed, 0, 1, 4).empty());
 }
 
+// What a page checks before it decodes: the bounds read from the file's
+// first bytes, with makeraw's messages, the size as shown (turned).
+TEST(MakeRawPicture, RefusesFromTheHeadersAlone)
+{
+    const std::string most = ", the most is 32768 pixels a side and 67108864 pixels in all";
+    const std::string tiny = pictures::pngFile(1, 1, 8, pictures::rgb, std::string(4, '\0'));
+    auto pngOf = [&](uint32_t width, uint32_t height) {
+        return tiny.substr(0, 8) +
+            pictures::pngChunk("IHDR", pictures::ihdrData(width, height, 8, pictures::rgb)) +
+            tiny.substr(8 + 25);
+    };
+    const std::string jpeg = pictures::jpegFile(8, 8, pictures::JpegKind(), {255, 0, 0}, {255, 0, 0});
+    pictures::JpegKind arithmeticKind;
+    arithmeticKind.arithmetic = true;
+    const std::string arithmetic = pictures::jpegFile(8, 8, arithmeticKind, {9, 9, 9}, {9, 9, 9});
+    const long long mostBytes = 134217728;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        long long fileSize;  // -1: the bytes' own
+        std::string refusal;
+    } cases[] = {
+        {"PNG of 16384 x 16384", pngOf(16384, 16384), -1,
+         "picture too large: 16384 × 16384" + most},
+        {"PNG of 16384 x 4096, the most pixels", pngOf(16384, 4096), -1, ""},
+        {"PNG of 16384 x 4097", pngOf(16384, 4097), -1, "picture too large: 16384 × 4097" + most},
+        {"PNG of 32769 x 1", pngOf(32769, 1), -1, "picture too large: 32769 × 1" + most},
+        {"PNG cut inside IHDR", pngOf(16384, 16384).substr(0, 20), -1, ""},
+        {"JPEG of 8 x 8", jpeg, -1, ""},
+        {"JPEG of 40000 x 100", pictures::withJpegSize(jpeg, 40000, 100), -1,
+         "picture too large: 40000 × 100" + most},
+        {"JPEG of 40000 x 100 shown a quarter turned",
+         pictures::withExif(pictures::withJpegSize(jpeg, 40000, 100), 6, true), -1,
+         "picture too large: 100 × 40000" + most},
+        {"JPEG of 16384 x 8192 as its headers alone",
+         pictures::withJpegSize(jpeg, 16384, 8192).substr(0, pictures::jpegMarker(jpeg, 0xda)), -1,
+         "picture too large: 16384 × 8192" + most},
+        {"arithmetic-coded JPEG", arithmetic, -1,
+         "an arithmetic-coded JPEG, which makeraw does not read: "
+         "jpegtran FILE > NEW.jpg rewrites it as an ordinary JPEG without loss"},
+        {"file of the most bytes", jpeg, mostBytes, ""},
+        {"file of a byte more", jpeg, mostBytes + 1,
+         "file too large: 134217729 bytes, the most is 134217728 bytes"},
+        {"GIF", tinyGif, -1, "not a PNG or JPEG file"},
+        {"a PNG's first 4 bytes", tiny.substr(0, 4), -1, ""},
+        {"nothing yet", "", 200000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long long fileSize = c.fileSize >= 0 ? c.fileSize : static_cast<long long>(c.bytes.size());
+        EXPECT_EQ(pictureRefusal(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                 c.bytes.size(), fileSize),
+                  c.refusal);
+    }
+}
+
 TEST_F(MakeRawTest, DirectoryAsInput)
 {
     fs::create_directory(work / "pictures");
@@ -608,6 +665,106 @@ TEST_F(MakeRawTest, OutputThatIsTheInputIsRefused)
         EXPECT_TRUE(readFile(work / "photo.png") == photo);
         EXPECT_TRUE(readFile(work / "earth.raw") == photo);
         EXPECT_TRUE(fs::is_symlink(work / "symbolic-link.png"));
+    }
+}
+
+// A picture of four quarters (red top-left, green top-right, blue
+// bottom-left, white bottom-right), 64 x 32 as stored.
+std::vector<unsigned char> quarters()
+{
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 32; y++) {
+        for (int x = 0; x < 64; x++) {
+            const Colour& colour = y < 16 ? (x < 32 ? red : green) : (x < 32 ? blue : white);
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    }
+    return pixels;
+}
+
+// The EXIF orientation turns the picture upright, in a JPEG (either byte
+// order) and in a PNG's eXIf chunk; a value outside 1 to 8 is no turn. And the
+// page's way gives the same: the orientation cleared from the file, the file
+// decoded as stored (here by stb, there by the browser), then turned by the
+// shared step.
+TEST_F(MakeRawTest, ExifOrientationTurnsThePictureUpright)
+{
+    // Where the stored quarters are shown, from what each value says: where
+    // the stored top row and left column go.
+    struct Case {
+        int orientation;
+        const char* meaning;
+        Colour topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {1, "as stored", red, green, blue, white},
+        {2, "top row at the top, left column on the right", green, red, white, blue},
+        {3, "top row at the bottom, left column on the right", white, blue, green, red},
+        {4, "top row at the bottom, left column on the left", blue, white, red, green},
+        {5, "top row on the left, left column at the top", red, blue, green, white},
+        {6, "top row on the right, left column at the top", blue, red, white, green},
+        {7, "top row on the right, left column at the bottom", white, green, blue, red},
+        {8, "top row on the left, left column at the bottom", green, white, red, blue},
+        {0, "no such value", red, green, blue, white},
+        {9, "no such value", red, green, blue, white},
+    };
+    const std::vector<unsigned char> stored = quarters();
+    const std::string jpeg = encode("jpeg", 64, 32, 3, stored);
+    const std::string png = encode("png", 64, 32, 3, stored);
+    const std::string pngSignatureAndIhdr = png.substr(0, 8 + 12 + 13);
+    struct File {
+        const char* kind;
+        std::function<std::string(int)> make;
+        int tolerance;
+    } files[] = {
+        {"JPEG, Intel's order", [&](int o) { return pictures::withExif(jpeg, o, true); }, 40},
+        {"JPEG, Motorola's order", [&](int o) { return pictures::withExif(jpeg, o, false); }, 40},
+        {"PNG", [&](int o) {
+             return pngSignatureAndIhdr + pictures::pngChunk("eXIf", pictures::exifData(o, false)) +
+                 png.substr(pngSignatureAndIhdr.size());
+         }, 8},
+    };
+    for (const File& file : files) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file.kind) + ", orientation " + std::to_string(c.orientation) +
+                         ": " + c.meaning);
+            std::string bytes = file.make(c.orientation);
+            writeFile(work / "photo", bytes);
+            Outcome result = makeraw({"photo"});
+            ASSERT_EQ(result.status, 0) << result.err;
+            std::string raw = readFile(work / "earth.raw");
+            ASSERT_EQ(raw.size(), rawSize);
+
+            std::string cleared = bytes;
+            int told = clearOrientation(reinterpret_cast<unsigned char*>(&cleared[0]), cleared.size());
+            EXPECT_EQ(told, c.orientation >= 1 && c.orientation <= 8 ? c.orientation : 1);
+            EXPECT_TRUE(cleared == file.make(1)) << "the orientation is not cleared to 1 alone";
+            int width, height, channels;
+            std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+                stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(cleared.data()),
+                                      static_cast<int>(cleared.size()), &width, &height, &channels,
+                                      4),
+                stbi_image_free);
+            ASSERT_TRUE(rgba != nullptr);
+            std::vector<unsigned char> pageRaw = rawImageFromPixels(rgba.get(), width, height, 4, told);
+            ASSERT_EQ(pageRaw.size(), rawSize);
+            std::string page(pageRaw.begin(), pageRaw.end());
+
+            struct Quarter {
+                const char* where;
+                int row, column;  // in the raw file, bottom row first
+                Colour colour;
+            } quarters[] = {
+                {"top-left", 383, 256, c.topLeft},
+                {"top-right", 383, 767, c.topRight},
+                {"bottom-left", 128, 256, c.bottomLeft},
+                {"bottom-right", 128, 767, c.bottomRight},
+            };
+            for (const Quarter& q : quarters) {
+                SCOPED_TRACE(q.where);
+                expectColour(rawPixel(raw, q.row, q.column), q.colour, file.tolerance);
+                expectColour(rawPixel(page, q.row, q.column), q.colour, file.tolerance);
+            }
+        }
     }
 }
 

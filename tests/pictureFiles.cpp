@@ -78,6 +78,12 @@ std::string withoutHuffmanTables(const std::string& jpeg)
 const std::vector<unsigned char> redPixel = {255, 0, 0}, bluePixel = {0, 0, 255};
 const Colour red = {255, 0, 0}, blue = {0, 0, 255}, black = {0, 0, 0};
 
+// makeraw's message for every arithmetic-coded JPEG, stated here (not taken
+// from the code), since its words are what a user reads.
+const std::string arithmeticRefusal =
+    "an arithmetic-coded JPEG, which makeraw does not read: "
+    "jpegtran FILE > NEW.jpg rewrites it as an ordinary JPEG without loss";
+
 }  // namespace
 
 std::string pngChunk(const std::string& type, const std::string& data)
@@ -133,6 +139,7 @@ std::string jpegFile(int width, int height, const JpegKind& kind,
                                                : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    info.arith_code = kind.arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> scans;
     if (kind.scanPerCoefficient) {
         scans.push_back({kind.components, {0, 1, 2, 3}, 0, 0, 0, 0});
@@ -181,9 +188,9 @@ size_t jpegMarker(const std::string& jpeg, unsigned char code)
 
 std::string withJpegSize(std::string jpeg, unsigned width, unsigned height)
 {
-    size_t frame = jpegMarker(jpeg, 0xc0);
-    if (frame == std::string::npos) {
-        frame = jpegMarker(jpeg, 0xc2);
+    size_t frame = std::string::npos;
+    for (unsigned char code : {0xc0, 0xc2, 0xc9, 0xca}) {
+        frame = std::min(frame, jpegMarker(jpeg, code));
     }
     if (frame == std::string::npos) {
         throw std::runtime_error("no frame header");
@@ -194,6 +201,45 @@ std::string withJpegSize(std::string jpeg, unsigned width, unsigned height)
     jpeg[frame + 7] = char(width >> 8);
     jpeg[frame + 8] = char(width);
     return jpeg;
+}
+
+std::string withHalfTheScan(const std::string& jpeg)
+{
+    size_t scan = jpegMarker(jpeg, 0xda);
+    size_t data = scan + 2 + (uint8_t(jpeg[scan + 2]) << 8 | uint8_t(jpeg[scan + 3]));
+    size_t end = jpeg.find("\xff\xd9", data);  // no other marker in a single-scan file
+    if (scan == std::string::npos || end == std::string::npos) {
+        throw std::runtime_error("no scan");
+    }
+    return jpeg.substr(0, data + (end - data) / 2) + jpeg.substr(end);
+}
+
+std::string exifData(int orientation, bool littleEndian)
+{
+    auto u16 = [&](unsigned value) {
+        return littleEndian ? bytes({int(value & 0xff), int(value >> 8)})
+                            : bytes({int(value >> 8), int(value & 0xff)});
+    };
+    auto u32 = [&](uint32_t value) {
+        return littleEndian ? u16(value & 0xffff) + u16(value >> 16)
+                            : u16(value >> 16) + u16(value & 0xffff);
+    };
+    const std::string date = "2026:05:04 10:11:12";  // 20 bytes with its end
+    std::string tiff = (littleEndian ? "II" : "MM") + u16(42) + u32(8);
+    tiff += u16(2);                                                      // entries
+    tiff += u16(0x0132) + u16(2) + u32(20) + u32(8 + 2 + 2 * 12 + 4);  // DateTime, ASCII
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);  // Orientation
+    tiff += u32(0);  // no next directory
+    return tiff + date + '\0';
+}
+
+std::string withExif(const std::string& jpeg, int orientation, bool littleEndian)
+{
+    std::string data = std::string("Exif\0\0", 6) + exifData(orientation, littleEndian);
+    std::string segment = bytes({0xff, 0xe1, int((data.size() + 2) >> 8),
+                                 int((data.size() + 2) & 0xff)}) + data;
+    size_t first = 2 + 2 + (uint8_t(jpeg[4]) << 8 | uint8_t(jpeg[5]));
+    return jpeg.substr(0, first) + segment + jpeg.substr(first);
 }
 
 std::vector<OrdinaryFile> ordinaryFiles()
@@ -284,6 +330,11 @@ std::vector<HostileFile> damagedFiles()
     everyScan.scanPerCoefficient = true;
     const std::string progressive64x32 = jpegFile(64, 32, progressive, redPixel, bluePixel);
     std::string zeroWidth = withJpegSize(baseline, 0, 8);
+    JpegKind arithmetic, arithmeticProgressive;
+    arithmetic.arithmetic = true;
+    arithmeticProgressive.arithmetic = arithmeticProgressive.progressive = true;
+    const std::string arithmetic64x32 = jpegFile(64, 32, arithmetic, redPixel, bluePixel);
+    const std::string refused = arithmeticRefusal;
 
     return {
         // The reserved block type 3 in IDAT's zlib stream.
@@ -322,6 +373,16 @@ std::vector<HostileFile> damagedFiles()
         // A valid file, with more scans than any encoder writes.
         {"190-scans.jpg", jpegFile(8, 8, everyScan, redPixel, redPixel), 1,
          "cannot decode JPEG: too many scans, the most is 100", black},
+        // Arithmetic-coded: whole, progressive, and with half of its data
+        // cut out (its decoder takes zeros for what is missing and would
+        // make a whole picture of it).
+        {"arithmetic.jpg", arithmetic64x32, 1, refused, black},
+        {"arithmetic-progressive.jpg", jpegFile(64, 32, arithmeticProgressive, redPixel, bluePixel),
+         1, refused, black},
+        {"arithmetic-half-scan.jpg", withHalfTheScan(arithmetic64x32), 1, refused, black},
+        // Huffman coding, cut so: the decoder meets the marker too soon.
+        {"half-scan.jpg", withHalfTheScan(jpegFile(64, 32, JpegKind(), redPixel, bluePixel)), 1,
+         "cannot decode JPEG: Corrupt JPEG data: premature end of data segment", black},
     };
 }
 
@@ -338,6 +399,9 @@ std::vector<HostileFile> bombFiles()
     const std::string cutShort =
         "cannot decode JPEG: Corrupt JPEG data: premature end of data segment";
     const std::string cmyk8x8 = jpegFile(8, 8, cmykProgressive, {255, 0, 0, 255}, {255, 0, 0, 255});
+    JpegKind arithmetic;
+    arithmetic.arithmetic = true;
+    const std::string arithmetic8x8 = jpegFile(8, 8, arithmetic, redPixel, redPixel);
     // A 1 x 1 picture whose text chunk unpacks to 64 MB, and one whose IDAT
     // goes on for 32 MB of zeros after its only row.
     const std::string zeros(64 << 20, '\0');
@@ -369,6 +433,10 @@ std::vector<HostileFile> bombFiles()
          "cannot decode PNG: Not enough image data", black},
         {"png-text.png", textBomb, 0, "", black},
         {"png-long-idat.png", longIdat, 0, "", black},
+        // A few hundred bytes of arithmetic coding stand for a picture of
+        // 65500 x 65500 (it decodes for most of a minute).
+        {"arithmetic-65500.jpg", withJpegSize(arithmetic8x8, 65500, 65500), 1, arithmeticRefusal,
+         black},
     };
 }
 

@@ -41,6 +41,7 @@ struct JpegKind {
     bool progressive = false;         // libjpeg's usual progression
     bool scanPerCoefficient = false;  // progressive, one scan for each coefficient
                                       // of each channel: 1 + 3 x 63 scans
+    bool arithmetic = false;          // arithmetic coding instead of Huffman's
 };
 
 // A JPEG of width x height pixels (quality 95), the top half of topPixel and
@@ -51,8 +52,21 @@ std::string jpegFile(int width, int height, const JpegKind& kind,
                      const std::vector<unsigned char>& bottomPixel);
 // The offset of the first marker 0xFF code in a JPEG's headers, or npos.
 size_t jpegMarker(const std::string& jpeg, unsigned char code);
-// The JPEG with its frame header (SOF0 or SOF2) declaring another size.
+// The JPEG with its frame header (SOF0, SOF2, SOF9 or SOF10) declaring another
+// size.
 std::string withJpegSize(std::string jpeg, unsigned width, unsigned height);
+// The JPEG with half of its first scan's data cut out, and the rest of the
+// file kept.
+std::string withHalfTheScan(const std::string& jpeg);
+
+// --- EXIF --------------------------------------------------------------------
+
+// EXIF data (a TIFF structure) whose first directory holds a date and then
+// the orientation, a SHORT of this value, in Intel's byte order or in
+// Motorola's.
+std::string exifData(int orientation, bool littleEndian);
+// The JPEG with an APP1 segment of that data right after its first segment.
+std::string withExif(const std::string& jpeg, int orientation, bool littleEndian);
 
 // --- The tables ----------------------------------------------------------------
 
@@ -83,7 +97,8 @@ std::vector<OrdinaryFile> ordinaryFiles();
 // resize), top half red, bottom half blue. Tens of megabytes in memory: not
 // for the corpus.
 std::vector<OrdinaryFile> largestFiles();
-// Damaged files, from the smallest ways of breaking a decoder.
+// Damaged files, from the smallest ways of breaking a decoder, and
+// arithmetic-coded JPEGs, which makeraw refuses.
 std::vector<HostileFile> damagedFiles();
 // Files that declare pictures far larger than they hold, or hold data that
 // unpacks far larger than the file.

@@ -4,14 +4,15 @@
 //
 //     makeraw INPUT [OUTPUT]
 //
-// The picture is stretched to 1024 x 512 and transparent parts are laid on
-// black. The output is written to a temporary file beside it and renamed into
-// place only when complete, so a failed run leaves any old output untouched.
+// The picture is turned upright as its EXIF orientation says, stretched to
+// 1024 x 512, and transparent parts are laid on black. The output is written
+// to a temporary file beside it and renamed into place only when complete,
+// so a failed run leaves any old output untouched.
 //
 // Whatever a file claims, a run ends within seconds and well under a
 // gigabyte: the file, the picture and a JPEG's scans are bounded
-// (maxFileBytes here, pictureDecoder.h, rawPicture.h), and a file beyond a
-// bound is refused with a message that names the bound.
+// (rawPicture.h, pictureDecoder.h), arithmetic-coded JPEGs are refused, and
+// a file beyond a bound is refused with a message that names the bound.
 
 #include "pictureDecoder.h"
 #include "rawPicture.h"
@@ -26,10 +27,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-// The largest file read: the file, its pixels and the decoder's own memory
-// stay well under a gigabyte together.
-static const long long maxFileBytes = 128LL << 20;  // 134,217,728
 
 static const int exitError = 1;
 static const int exitUsage = 2;
@@ -51,13 +48,6 @@ static const char* helpText =
 static void complain(const std::string& file, const std::string& reason)
 {
     fprintf(stderr, "makeraw: %s: %s\n", file.c_str(), reason.c_str());
-}
-
-// size: the file's size in bytes, or -1 when it is not known (a pipe).
-static std::string fileTooLarge(long long size)
-{
-    std::string sizeTold = size >= 0 ? std::to_string(size) + " bytes, " : "";
-    return "file too large: " + sizeTold + "the most is " + std::to_string(maxFileBytes) + " bytes";
 }
 
 // Reads all of a file; a directory or an unreadable file is an error here,
@@ -189,8 +179,9 @@ int main(int argc, char** argv)
             return exitError;
         }
         bytes = {};  // not needed any more: its memory goes before the resize's comes
-        std::vector<unsigned char> raw = rawImageFromPixels(picture.pixels.data(), picture.width,
-                                                            picture.height, picture.channels);
+        std::vector<unsigned char> raw = rawImageFromPixels(
+            picture.pixels.data(), picture.width, picture.height, picture.channels,
+            picture.orientation);
         if (raw.empty()) {
             complain(input, "cannot resize the picture (out of memory)");
             return exitError;

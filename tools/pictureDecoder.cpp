@@ -18,11 +18,11 @@
 
 namespace {
 
-std::string tooLarge(long long width, long long height, const char* kind = "")
+// The size as shown, turned by the orientation.
+std::string tooLarge(long long width, long long height, int orientation, const char* kind = "")
 {
-    return "picture too large: " + std::to_string(width) + " × " + std::to_string(height) +
-        ", the most is " + std::to_string(maxPictureSide) + " pixels a side and " +
-        std::to_string(maxPicturePixels) + " pixels in all" + kind;
+    bool sideways = turnedSideways(orientation);
+    return pictureTooLarge(sideways ? height : width, sideways ? width : height) + kind;
 }
 
 // --- PNG ------------------------------------------------------------------------
@@ -60,29 +60,6 @@ void pngFailed(png_structp png, png_const_charp message)
 // common): nothing to tell.
 void pngWarned(png_structp, png_const_charp) { }
 
-unsigned long bigEndian32(const unsigned char* bytes)
-{
-    return (static_cast<unsigned long>(bytes[0]) << 24) | (bytes[1] << 16) | (bytes[2] << 8) |
-        bytes[3];
-}
-
-// Whether the file's first chunk, which must be IHDR, declares a size that
-// fits. Known before libpng sees the file, so the message can give the size
-// and the bound rather than libpng's own words.
-bool pngSizeFits(const unsigned char* bytes, size_t size, std::string& reason)
-{
-    const size_t ihdrEnd = 8 + 8 + 13;  // signature, length and type, data
-    if (size < ihdrEnd || memcmp(bytes + 12, "IHDR", 4) != 0) {
-        return true;  // libpng says what is wrong
-    }
-    unsigned long width = bigEndian32(bytes + 16), height = bigEndian32(bytes + 20);
-    if (width != 0 && height != 0 && !pictureFits(width, height)) {
-        reason = tooLarge(width, height);
-        return false;
-    }
-    return true;
-}
-
 bool readPng(png_structp png, png_infop info, PngInput& input, Picture& picture,
              std::vector<png_bytep>& rows)
 {
@@ -98,7 +75,7 @@ bool readPng(png_structp png, png_infop info, PngInput& input, Picture& picture,
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
     if (!pictureFits(width, height)) {
-        png_error(png, "picture too large");  // pngSizeFits has said why
+        png_error(png, "picture too large");  // decodePicture has said why
     }
 
     // Whatever the file holds comes out as 8-bit RGB, or RGBA when it has
@@ -129,9 +106,6 @@ bool readPng(png_structp png, png_infop info, PngInput& input, Picture& picture,
 
 bool decodePng(const unsigned char* bytes, size_t size, Picture& picture, std::string& reason)
 {
-    if (!pngSizeFits(bytes, size, reason)) {
-        return false;
-    }
     PngInput input = {bytes, size, 0, "out of memory"};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, pngFailed, pngWarned);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -196,16 +170,19 @@ void jpegProgress(j_common_ptr info)
 }
 
 // The denominator (1, 2, 4 or 8) that libjpeg reads the picture at: the
-// largest that leaves at least 1024 x 512, made larger while the result
-// would not fit.
-unsigned jpegScale(long long width, long long height)
+// largest that leaves at least 1024 x 512 once turned by the orientation,
+// made larger while the result would not fit.
+unsigned jpegScale(long long width, long long height, int orientation)
 {
     auto scaled = [](long long side, unsigned denominator) {
         return (side + denominator - 1) / denominator;
     };
+    bool sideways = turnedSideways(orientation);
+    long long leastWidth = sideways ? rawHeight : rawWidth;
+    long long leastHeight = sideways ? rawWidth : rawHeight;
     unsigned denominator = 8;
-    while (denominator > 1 &&
-           (scaled(width, denominator) < rawWidth || scaled(height, denominator) < rawHeight)) {
+    while (denominator > 1 && (scaled(width, denominator) < leastWidth ||
+                               scaled(height, denominator) < leastHeight)) {
         denominator /= 2;
     }
     while (denominator < 8 &&
@@ -250,17 +227,22 @@ bool readJpeg(jpeg_decompress_struct& info, JpegWatch& watch, const unsigned cha
     // read: its full size must fit. One in a single scan is read a few rows
     // at a time, and only its scaled size must.
     long long width = info.image_width, height = info.image_height;
+    if (info.arith_code) {
+        reason = arithmeticRefused;  // readPictureHeader finds most; this is sure
+        return false;
+    }
     if (jpeg_has_multiple_scans(&info) && !pictureFits(width, height)) {
-        reason = tooLarge(width, height, " for a progressive or multi-scan JPEG");
+        reason = tooLarge(width, height, picture.orientation,
+                          " for a progressive or multi-scan JPEG");
         return false;
     }
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     info.scale_num = 1;
-    info.scale_denom = jpegScale(width, height);
+    info.scale_denom = jpegScale(width, height, picture.orientation);
     jpeg_calc_output_dimensions(&info);
     if (!pictureFits(info.output_width, info.output_height)) {
-        reason = tooLarge(width, height);
+        reason = tooLarge(width, height, picture.orientation);
         return false;
     }
 
@@ -296,24 +278,29 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, Picture& picture, std::
     return decoded;
 }
 
-bool startsWith(const unsigned char* bytes, size_t size, const char* signature, size_t length)
-{
-    return size >= length && memcmp(bytes, signature, length) == 0;
-}
-
 }  // namespace
 
 bool decodePicture(const unsigned char* bytes, size_t size, Picture& picture, std::string& reason)
 {
     picture = Picture();
-    bool decoded;
-    if (startsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8)) {
-        decoded = decodePng(bytes, size, picture, reason);
-    } else if (startsWith(bytes, size, "\xff\xd8\xff", 3)) {
-        decoded = decodeJpeg(bytes, size, picture, reason);
-    } else {
+    PictureHeader header = readPictureHeader(bytes, size);
+    bool decoded = false;
+    if (header.format == PictureHeader::unknown) {
         reason = "not a PNG or JPEG file";
-        return false;
+    } else if (header.arithmetic) {
+        reason = arithmeticRefused;
+    } else if (header.format == PictureHeader::png) {
+        // A size told before libpng sees the file, so the message can give
+        // it and the bound rather than libpng's own words.
+        if (header.width != 0 && header.height != 0 && !pictureFits(header.width, header.height)) {
+            reason = tooLarge(header.width, header.height, header.orientation);
+        } else {
+            picture.orientation = header.orientation;
+            decoded = decodePng(bytes, size, picture, reason);
+        }
+    } else {
+        picture.orientation = header.orientation;
+        decoded = decodeJpeg(bytes, size, picture, reason);
     }
     if (!decoded) {
         picture = Picture();

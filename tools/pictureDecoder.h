@@ -17,6 +17,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     int channels = 0;  // 3: red, green, blue; 4: and alpha
+    int orientation = 1;  // the file's EXIF orientation, not yet applied
 };
 
 const int maxJpegScans = 100;  // encoders write about 10
@@ -25,7 +26,8 @@ const int maxJpegScans = 100;  // encoders write about 10
 // (rawPicture.h). The format is told by the first bytes, never by a name. On
 // failure returns false and sets reason to what makeraw says after the file's
 // name ("not a PNG or JPEG file", "cannot decode PNG: ...", "picture too
-// large: ..."). May throw std::bad_alloc.
+// large: ..."); an arithmetic-coded JPEG is refused. May throw
+// std::bad_alloc.
 bool decodePicture(const unsigned char* bytes, size_t size, Picture& picture, std::string& reason);
 
 #endif

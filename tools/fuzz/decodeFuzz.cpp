@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     }
     std::vector<unsigned char> raw =
-        rawImageFromPixels(picture.pixels.data(), picture.width, picture.height, picture.channels);
+        rawImageFromPixels(picture.pixels.data(), picture.width, picture.height,
+                           picture.channels, picture.orientation);
     if (raw.size() != rawBytes) {
         abort();
     }
