@@ -75,6 +75,23 @@ std::string withoutHuffmanTables(const std::string& jpeg)
     return result + jpeg.substr(at);
 }
 
+// The JPEG with a segment of this marker code and data after its first one.
+std::string withSegment(const std::string& jpeg, int code, const std::string& data)
+{
+    std::string segment =
+        bytes({0xff, code, int((data.size() + 2) >> 8), int((data.size() + 2) & 0xff)}) + data;
+    size_t first = 2 + 2 + (uint8_t(jpeg[4]) << 8 | uint8_t(jpeg[5]));
+    return jpeg.substr(0, first) + segment + jpeg.substr(first);
+}
+
+// The JPEG with an APP2 segment as an ICC profile is carried (this one is
+// not a real profile: it is not read).
+std::string withIccProfile(const std::string& jpeg)
+{
+    return withSegment(jpeg, 0xe2,
+                       std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(600, '\x11'));
+}
+
 const std::vector<unsigned char> redPixel = {255, 0, 0}, bluePixel = {0, 0, 255};
 const Colour red = {255, 0, 0}, blue = {0, 0, 255}, black = {0, 0, 0};
 
@@ -235,11 +252,7 @@ std::string exifData(int orientation, bool littleEndian)
 
 std::string withExif(const std::string& jpeg, int orientation, bool littleEndian)
 {
-    std::string data = std::string("Exif\0\0", 6) + exifData(orientation, littleEndian);
-    std::string segment = bytes({0xff, 0xe1, int((data.size() + 2) >> 8),
-                                 int((data.size() + 2) & 0xff)}) + data;
-    size_t first = 2 + 2 + (uint8_t(jpeg[4]) << 8 | uint8_t(jpeg[5]));
-    return jpeg.substr(0, first) + segment + jpeg.substr(first);
+    return withSegment(jpeg, 0xe1, std::string("Exif\0\0", 6) + exifData(orientation, littleEndian));
 }
 
 std::vector<OrdinaryFile> ordinaryFiles()
@@ -280,6 +293,24 @@ std::vector<OrdinaryFile> ordinaryFiles()
          {255, 255, 255},
          black,
          8},
+        // Colour profiles are not applied: a gAMA of 1.0 (a decoder that
+        // applied it would lighten the greys to about 186 and 137) and an
+        // ICC profile leave the stored values.
+        {"gamma-1.png",
+         png2x2(8, rgb, bytes({128, 128, 128}), g, b, bytes({64, 64, 64}),
+                pngChunk("gAMA", bigEndian32(100000))),
+         grey,
+         {64, 64, 64},
+         8},
+        {"icc-profile.png",
+         png2x2(8, rgb, bytes({128, 128, 128}), g, b, bytes({64, 64, 64}),
+                pngChunk("iCCP", std::string("a profile\0\0", 11) +
+                                     zlibStream(std::string(600, '\x11')))),
+         grey,
+         {64, 64, 64},
+         8},
+        {"icc-profile.jpg", withIccProfile(jpegFile(64, 32, greyJpeg, {200}, {40})),
+         {200, 200, 200}, {40, 40, 40}, 12},
         {"grey.jpg", jpegFile(64, 32, greyJpeg, {200}, {40}), {200, 200, 200}, {40, 40, 40}, 12},
         {"cmyk.jpg", jpegFile(64, 32, cmykJpeg, {255, 0, 0, 255}, {0, 0, 255, 255}), red, blue, 24},
         {"progressive.jpg", jpegFile(64, 32, progressiveJpeg, redPixel, bluePixel), red, blue, 40},

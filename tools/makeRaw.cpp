@@ -40,8 +40,10 @@ static const char* helpText =
     "Turns the PNG or JPEG picture INPUT into OUTPUT (default \"earth.raw\"), the\n"
     "raw image that tremlin, fandor and pivmar read from the current directory:\n"
     "1024 x 512 pixels of 3 bytes (red, green, blue), bottom row first, no header.\n"
-    "The picture is stretched to 1024 x 512; transparent parts become black.\n"
-    "On an error nothing is written and an existing OUTPUT is left as it was.\n"
+    "The picture is turned upright as its EXIF orientation says and stretched to\n"
+    "1024 x 512; transparent parts become black. Colour profiles are not applied.\n"
+    "On an error nothing is written and an existing OUTPUT is left as it was;\n"
+    "OUTPUT may not be INPUT.\n"
     "\n"
     "  -h, --help   print this help and exit\n";
 
