@@ -1,7 +1,8 @@
-// The fuzz target of makeraw's decoding: any bytes, decoded as makeraw
-// decodes a file and, when that succeeds, turned into the raw image. It stops
-// the run (abort) when an answer breaks the decoder's contract; the
-// sanitizers and the fuzzer's own limits catch the rest.
+// The fuzz target of makeraw's decoding: any bytes, read for their headers as
+// a page reads them, decoded as makeraw decodes a file and, when that
+// succeeds, turned into the raw image. It stops the run (abort) when an
+// answer breaks the decoder's contract; the sanitizers and the fuzzer's own
+// limits catch the rest.
 
 #include "pictureDecoder.h"
 #include "rawPicture.h"
@@ -9,8 +10,25 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The header reader on the same bytes: clearing the orientation leaves it
+// at 1 and the rest of what the headers say as it was.
+static void checkHeader(const uint8_t* data, size_t size)
+{
+    PictureHeader header = readPictureHeader(data, size);
+    std::vector<unsigned char> copy(data, data + size);
+    int told = clearOrientation(copy.data(), copy.size());
+    PictureHeader cleared = readPictureHeader(copy.data(), copy.size());
+    if (told != header.orientation || cleared.orientation != 1 ||
+        cleared.format != header.format || cleared.width != header.width ||
+        cleared.height != header.height || cleared.arithmetic != header.arithmetic) {
+        abort();
+    }
+    pictureRefusal(data, size, static_cast<long long>(size));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    checkHeader(data, size);
     Picture picture;
     std::string reason;
     if (!decodePicture(data, size, picture, reason)) {
