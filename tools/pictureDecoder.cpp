@@ -222,15 +222,15 @@ bool readJpeg(jpeg_decompress_struct& info, JpegWatch& watch, const unsigned cha
     info.progress = &watch.progress;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (info.arith_code) {
+        reason = arithmeticRefused;  // decodePicture refuses most before; this is sure
+        return false;
+    }
 
     // A picture in several scans is held whole, as coefficients, while it is
     // read: its full size must fit. One in a single scan is read a few rows
     // at a time, and only its scaled size must.
     long long width = info.image_width, height = info.image_height;
-    if (info.arith_code) {
-        reason = arithmeticRefused;  // readPictureHeader finds most; this is sure
-        return false;
-    }
     if (jpeg_has_multiple_scans(&info) && !pictureFits(width, height)) {
         reason = tooLarge(width, height, picture.orientation,
                           " for a progressive or multi-scan JPEG");

@@ -2,8 +2,9 @@
 // libjpeg-turbo, within bounds that hold whatever the file claims: the size
 // a file declares is checked before anything of that size is allocated, a
 // JPEG is read at 1/2, 1/4 or 1/8 of its size when that still leaves at
-// least 1024 x 512 pixels, and a progressive JPEG is read for at most
-// maxJpegScans scans. The decoders' warnings are never printed.
+// least 1024 x 512 pixels (once turned upright), a progressive JPEG is read
+// for at most maxJpegScans scans, and an arithmetic-coded one not at all.
+// The decoders' warnings are never printed.
 #ifndef TOOLS_PICTURE_DECODER_H
 #define TOOLS_PICTURE_DECODER_H
 
