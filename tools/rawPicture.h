@@ -58,7 +58,7 @@ std::string fileTooLarge(long long size);
 std::string pictureTooLarge(long long width, long long height);
 extern const char* const arithmeticRefused;
 
-// Why a file is not converted whole, from its first `size` bytes and the
+// Why a file is refused, from its first `size` bytes and the
 // size of the whole file, before anything is decoded: one of the messages
 // above or "not a PNG or JPEG file"; "" when nothing yet says no. The bounds
 // are those of the picture as the file stores it, so this is what a decoder
