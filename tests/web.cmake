@@ -14,18 +14,28 @@ set(webEntries "")
 get_property(webPrograms GLOBAL PROPERTY plomat_programs)
 foreach(program ${webPrograms})
   get_property(family GLOBAL PROPERTY plomat_${program}_family)
+  get_property(picture GLOBAL PROPERTY plomat_${program}_picture)
   get_property(size GLOBAL PROPERTY plomat_expected_${program}_size)
+  get_property(band GLOBAL PROPERTY plomat_expected_${program}_band)
   get_property(help GLOBAL PROPERTY plomat_expected_${program}_help)
+  get_property(title GLOBAL PROPERTY plomat_expected_${program}_title)
   if(NOT size)
     continue()  # named by tests/CMakeLists.txt already
   endif()
   list(GET size 0 width)
   list(GET size 1 height)
+  # A page starts its program by its name, where the desktop's title may be
+  # the path it was started by.
+  string(REPLACE "$<TARGET_FILE:${program}>" "${program}" title "${title}")
+  string(REPLACE "\\" "\\\\" title "${title}")
+  string(REPLACE "\"" "\\\"" title "${title}")
   if(webEntries)
     string(APPEND webEntries ",\n")
   endif()
   string(APPEND webEntries "  {\"name\": \"${program}\", \"family\": \"${family}\", "
-                           "\"width\": ${width}, \"height\": ${height}, \"help\": \"${help}\"}")
+                           "\"picture\": \"${picture}\", \"title\": \"${title}\", "
+                           "\"width\": ${width}, \"height\": ${height}, \"band\": ${band}, "
+                           "\"help\": \"${help}\"}")
 endforeach()
 set(webProgramsFile ${CMAKE_CURRENT_BINARY_DIR}/webPrograms.json)
 file(GENERATE OUTPUT ${webProgramsFile} CONTENT "[\n${webEntries}\n]\n")
@@ -53,8 +63,8 @@ if(PLOMAT_NODE)
           ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
       endforeach()
     endif()
-    get_property(family GLOBAL PROPERTY plomat_${program}_family)
-    if(family STREQUAL "texture")
+    get_property(picture GLOBAL PROPERTY plomat_${program}_picture)
+    if(picture)
       add_test(NAME web.exit.${program}
         COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/exitTest.mjs
                 --pages ${plomatWebPages} --program ${program})

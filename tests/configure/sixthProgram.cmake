@@ -45,7 +45,7 @@ endfunction()
 
 # The facts, each as pivmar's.
 file(APPEND ${tree}/tests/expected/programs.cmake
-  "plomat_expect(zelmar TITLE \"$<TARGET_FILE:zelmar>\" SIZE 1000 600 HELP zelmarHelp.txt)\n")
+  "plomat_expect(zelmar TITLE \"$<TARGET_FILE:zelmar>\" SIZE 1000 600 BAND 20 HELP zelmarHelp.txt)\n")
 file(COPY_FILE ${tree}/tests/expected/pivmarHelp.txt ${tree}/tests/expected/zelmarHelp.txt)
 file(STRINGS ${tree}/tests/behaviour/textureFrameTest.cpp pivmarRow REGEX "^ *{\"pivmar\",")
 string(REPLACE "\"pivmar\"" "\"zelmar\"" zelmarRow "${pivmarRow}")

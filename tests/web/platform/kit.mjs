@@ -39,11 +39,8 @@ export function options() {
 
 // --- The programs, as their desktop windows are -----------------------------------
 
-// Each program's facts as the build writes them; the sliders' thickness is
-// its family's.
-const bands = {lighting: 40, texture: 20};
-export const programs = Object.fromEntries(
-  webPrograms().map((entry) => [entry.name, {...entry, band: bands[entry.family]}]));
+// Each program's facts as the build writes them (its sliders' bands too).
+export const programs = Object.fromEntries(webPrograms().map((entry) => [entry.name, entry]));
 
 // --- A program's page -----------------------------------------------------------------
 
