@@ -1,11 +1,28 @@
-# The pages in a browser: scripts/webPackage.sh makes them in build/web, and
-# these tests open them there in Debian's Chromium, headless, driven by
-# puppeteer-core (npm ci at the top installs it; no browser is downloaded).
-# Label "web". The platform's tests hold each page against the desktop
-# program of this build on Xvfb (pictures by the shot tool); a test fails,
-# saying how to make them, when the pages are missing.
-set(plomatWebPages ${PROJECT_SOURCE_DIR}/build/web)
+# The pages in a browser: this build makes them (target webPages, part of
+# every build of it) from its own sources with Emscripten, in web-build/ and
+# web/ of this build, as scripts/webPackage.sh makes the user's, so the tests
+# always open the pages of the sources they were built from. They open them
+# in Debian's Chromium, headless, driven by puppeteer-core (npm ci at the top
+# installs it; no browser is downloaded). Label "web". The platform's tests
+# hold each page against the desktop program of this build on Xvfb
+# (pictures by the shot tool). Without node or Emscripten the tests are left
+# out, and configuring says so.
+set(plomatWebPages ${CMAKE_BINARY_DIR}/web)
 find_program(PLOMAT_NODE node)
+find_program(PLOMAT_EMCC emcc)
+set(webTests OFF)
+if(NOT PLOMAT_NODE)
+  message(STATUS "The browser pages' tests are left out: they need node (Debian: nodejs)")
+elseif(NOT PLOMAT_EMCC)
+  message(STATUS "The browser pages' tests are left out: they need Emscripten to make the pages "
+                 "(Debian: emscripten)")
+else()
+  set(webTests ON)
+  add_custom_target(webPages ALL
+    COMMAND ${PROJECT_SOURCE_DIR}/web/makePages.sh ${CMAKE_BINARY_DIR}/web-build ${plomatWebPages}
+    COMMENT "Making the browser pages in ${plomatWebPages}"
+    VERBATIM)
+endif()
 
 # What the tests expect of each program (tests/expected/programs.cmake), for
 # the tests' own kits (tests/web/*/): webPrograms.json, named to them by
@@ -51,7 +68,7 @@ foreach(program ${webPrograms})
 endforeach()
 
 # --- The platform's tests ---
-if(PLOMAT_NODE)
+if(webTests)
   foreach(program ${webPrograms})
     # The desktop's pictures come from the shot tool, built when libwebp is there.
     if(TARGET shot)
@@ -95,7 +112,7 @@ endif()
 # picture of one's own, says so without WebGL, and the folder's index and
 # zip hold the five. Each test file runs in its own Chromium.
 # The picture test holds the page's earth.raw against makeraw's as well.
-if(PLOMAT_NODE)
+if(webTests)
   foreach(test start keys touch resize picture noWebgl index)
     set(extra "")
     if(test STREQUAL "picture" AND TARGET makeraw)

@@ -5,7 +5,8 @@
 //
 //     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N]
 //
-// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh).
+// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh; a test
+// build makes its own in its folder web/).
 // Each page's canvas is held at the program's window size at start. Per page:
 // frames per second (display callbacks of the main window, counted by the
 // page's program; for the floor, its clears), the renderer's main-thread CPU

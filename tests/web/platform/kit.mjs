@@ -32,7 +32,7 @@ export function options() {
   }
   const page = join(result.pages, `${result.program}.html`);
   if (!existsSync(page)) {
-    throw new Error(`${page} is missing: make the pages first with scripts/webPackage.sh`);
+    throw new Error(`${page} is missing: build the test build first (cmake --build), which makes the pages`);
   }
   return result;
 }
