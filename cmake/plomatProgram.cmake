@@ -21,6 +21,10 @@
 #     hands on all of its objects. (What the tests expect of the program, its
 #     window and its help text, is written beside them, in tests/expected/.)
 #
+#   plomat_count_in_words(<result>)
+#     The number of programs declared, in words ("five"), for the texts that
+#     count them.
+#
 #   plomat_tool(<target>)
 #     A built tool that tests and scripts may need by name.
 #
@@ -83,6 +87,19 @@ function(plomat_program)
   set_property(GLOBAL PROPERTY plomat_${n}_picture "${picture}")
 endfunction()
 
+function(plomat_count_in_words result)
+  set(words one two three four five six seven eight nine ten eleven twelve)
+  get_property(programs GLOBAL PROPERTY plomat_programs)
+  list(LENGTH programs count)
+  list(LENGTH words most)
+  if(count EQUAL 0 OR count GREATER most)
+    message(FATAL_ERROR "plomat_count_in_words: ${count} programs, words go from one to twelve")
+  endif()
+  math(EXPR index "${count} - 1")
+  list(GET words ${index} word)
+  set(${result} ${word} PARENT_SCOPE)
+endfunction()
+
 function(plomat_tool target)
   set_property(GLOBAL APPEND PROPERTY plomat_tools ${target})
 endfunction()
@@ -141,6 +158,7 @@ function(plomat_write_catalogue)
   plomat_raw_literal("${PROJECT_BINARY_DIR}" binaryLiteral)
   plomat_raw_literal("${dataDir}" dataLiteral)
   string(REPLACE ";" " " programList "${programs}")
+  plomat_count_in_words(countWord)
 
   plomat_generate(${plomatTemplates}/plomatCatalogue.h.in ${plomatCatalogueDir}/plomatCatalogue.h)
   plomat_generate(${plomatTemplates}/catalogue.sh.in ${plomatCatalogueShell})

@@ -67,6 +67,42 @@ foreach(program ${webPrograms})
   endif()
 endforeach()
 
+# Each page's key buttons (web/page/keys-<name>.txt, else its family's
+# keys-<family>.txt, "<key>  <what it does>" a line) are the keys its help
+# text names ('a'), and Esc.
+foreach(program ${webPrograms})
+  get_property(family GLOBAL PROPERTY plomat_${program}_family)
+  get_property(helpFile GLOBAL PROPERTY plomat_expected_${program}_help)
+  if(NOT helpFile OR NOT EXISTS ${helpFile})
+    continue()  # named by tests/CMakeLists.txt already
+  endif()
+  set(keyTable web/page/keys-${program}.txt)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${keyTable})
+    set(keyTable web/page/keys-${family}.txt)
+  endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${keyTable})
+    message(SEND_ERROR "${program} has no key table: add web/page/keys-${program}.txt")
+    continue()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${keyTable})
+  file(READ ${helpFile} help)
+  string(REGEX MATCHALL "'[^';]'" named "${help}")
+  list(TRANSFORM named REPLACE "'" "")
+  list(APPEND named Esc)
+  list(REMOVE_DUPLICATES named)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${keyTable} rows REGEX "." ENCODING UTF-8)
+  list(TRANSFORM rows REPLACE "^([^ ]+)  .*$" "\\1")
+  list(SORT named)
+  list(SORT rows)
+  if(NOT named STREQUAL rows)
+    list(JOIN named " " namedText)
+    list(JOIN rows " " rowsText)
+    message(SEND_ERROR "${keyTable} has the keys ${rowsText}, where ${program} needs ${namedText} "
+                       "(the keys its help text names, and Esc): mend it, or give ${program} a table "
+                       "of its own, web/page/keys-${program}.txt")
+  endif()
+endforeach()
+
 # --- The platform's tests ---
 if(webTests)
   foreach(program ${webPrograms})
