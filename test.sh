@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test:  ./test.sh
 #   1. all tests (behaviour, end-to-end, the Debian package's and the browser
-#      pages', which it makes first with scripts/webPackage.sh) on a normal build;
+#      pages', which the build makes with Emscripten) on a normal build;
 #   2. the behaviour tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # The end-to-end tests start private Xvfb servers of their own; no display is needed.
 # Installs the Debian packages that the build and the tests need when they are missing.
@@ -15,19 +15,18 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 installPackages $buildPackages $packagingPackages $packageTestPackages \
     googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev libwebp-dev pngquant \
-    libtinyxml2-dev chromium nodejs
+    libtinyxml2-dev chromium nodejs emscripten
 # The browser tests' puppeteer-core (package.json), which drives the system's Chromium.
 command -v npm >/dev/null || installPackages npm
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$top" --no-audit --no-fund --silent
 
 jobs=${PLOMAT_JOBS:-$(nproc)}
+# The browser pages, which the test build makes, build with as many.
+export PLOMAT_JOBS=$jobs
 reports="$top/build/reports"
 mkdir -p "$reports"
 rm -f "$reports"/*.xml
 status=0
-
-# The browser pages that the tests labelled "web" open.
-"$top/scripts/webPackage.sh"
 
 plain="$top/build/test"
 cmake -S "$top" -B "$plain" -DBUILD_TESTING=ON

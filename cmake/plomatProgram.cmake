@@ -2,11 +2,14 @@
 # and everything else (the tests, the benchmark, run.sh and the scripts)
 # learns about it from the catalogue written at the end of the configuration.
 #
-#   plomat_family(<family> MAIN <file> SOURCES <files...>)
+#   plomat_family(<family> MAIN <file> SOURCES <files...> [PICTURE <file>])
 #     The sources a family of programs shares. SOURCES are compiled once, for
 #     every program of the family and every test of one. MAIN, the file that
 #     holds main and the callbacks, is compiled once for the programs and once
-#     more per program, main renamed, for the tests.
+#     more per program, main renamed, for the tests. PICTURE names the file of
+#     data/ that its programs read from the folder they start in; the
+#     catalogue hands it on, so that whatever starts a program (a test, a
+#     page, the package) knows to put the picture beside it.
 #
 #   plomat_program(NAME <n> FAMILY <family> SOURCES <files...>)
 #     One program of a family: SOURCES are its own files, compiled once. It
@@ -18,6 +21,10 @@
 #     hands on all of its objects. (What the tests expect of the program, its
 #     window and its help text, is written beside them, in tests/expected/.)
 #
+#   plomat_count_in_words(<result>)
+#     The number of programs declared, in words ("five"), for the texts that
+#     count them.
+#
 #   plomat_tool(<target>)
 #     A built tool that tests and scripts may need by name.
 #
@@ -28,10 +35,14 @@
 #     plomatCatalogue.h.in and catalogue.sh.in beside this file.
 
 function(plomat_family family)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAIN" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MAIN;PICTURE" "SOURCES")
   if(NOT arg_MAIN OR NOT arg_SOURCES OR arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "plomat_family(${family}): give MAIN <file> and SOURCES <files...>")
   endif()
+  if(arg_PICTURE AND NOT EXISTS ${PROJECT_SOURCE_DIR}/data/${arg_PICTURE})
+    message(FATAL_ERROR "plomat_family(${family}): its PICTURE data/${arg_PICTURE} is missing")
+  endif()
+  set_property(GLOBAL PROPERTY plomat_family_${family}_picture "${arg_PICTURE}")
   add_library(${family}Family OBJECT ${arg_SOURCES})
   target_include_directories(${family}Family PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${family}Family PUBLIC plomat::glHeaders plomat::options)
@@ -72,6 +83,21 @@ function(plomat_program)
 
   set_property(GLOBAL APPEND PROPERTY plomat_programs ${n})
   set_property(GLOBAL PROPERTY plomat_${n}_family ${arg_FAMILY})
+  get_property(picture GLOBAL PROPERTY plomat_family_${arg_FAMILY}_picture)
+  set_property(GLOBAL PROPERTY plomat_${n}_picture "${picture}")
+endfunction()
+
+function(plomat_count_in_words result)
+  set(words one two three four five six seven eight nine ten eleven twelve)
+  get_property(programs GLOBAL PROPERTY plomat_programs)
+  list(LENGTH programs count)
+  list(LENGTH words most)
+  if(count EQUAL 0 OR count GREATER most)
+    message(FATAL_ERROR "plomat_count_in_words: ${count} programs, words go from one to twelve")
+  endif()
+  math(EXPR index "${count} - 1")
+  list(GET words ${index} word)
+  set(${result} ${word} PARENT_SCOPE)
 endfunction()
 
 function(plomat_tool target)
@@ -114,10 +140,12 @@ function(plomat_write_catalogue)
   set(shellEntries "")
   foreach(n ${programs})
     get_property(family GLOBAL PROPERTY plomat_${n}_family)
+    get_property(picture GLOBAL PROPERTY plomat_${n}_picture)
     plomat_raw_literal("$<TARGET_FILE:${n}>" pathLiteral)
-    string(APPEND entries "    {\"${n}\", \"${family}\", ${pathLiteral}},\n")
+    string(APPEND entries "    {\"${n}\", \"${family}\", ${pathLiteral}, \"${picture}\"},\n")
     string(APPEND shellEntries "plomat_${n}_family=${family}\n"
-                               "plomat_${n}_path='$<TARGET_FILE:${n}>'\n")
+                               "plomat_${n}_path='$<TARGET_FILE:${n}>'\n"
+                               "plomat_${n}_picture=${picture}\n")
   endforeach()
   set(toolCases "")
   set(toolEntries "")
@@ -130,6 +158,7 @@ function(plomat_write_catalogue)
   plomat_raw_literal("${PROJECT_BINARY_DIR}" binaryLiteral)
   plomat_raw_literal("${dataDir}" dataLiteral)
   string(REPLACE ";" " " programList "${programs}")
+  plomat_count_in_words(countWord)
 
   plomat_generate(${plomatTemplates}/plomatCatalogue.h.in ${plomatCatalogueDir}/plomatCatalogue.h)
   plomat_generate(${plomatTemplates}/catalogue.sh.in ${plomatCatalogueShell})

@@ -3,9 +3,10 @@
  * Ambient and diffuse shading then ignore the wave's shape; only the specular
  * highlight, seen from a local viewer, still varies across the mesh.
  *
- * This file is all that corvik does differently from halvex. Its main, its
- * keys, its sliders and its state are in app.cpp, the scene in scene.cpp, the
- * mesh that asks for these normals in mesh.cpp.
+ * This file is all that corvik does differently from halvex: its normals, and
+ * the light, which is halvex's too. Its main, its keys, its sliders and its
+ * state are in app.cpp, the scene in scene.cpp, the mesh that asks for these
+ * normals in mesh.cpp.
  */
 #include "lighting.h"
 
@@ -14,4 +15,9 @@ void meshNormal(double, double, double, double, double normal[3])
     normal[0] = 0.0;
     normal[1] = 0.0;
     normal[2] = 1.0;
+}
+
+const SceneLight& sceneLight()
+{
+    return greyLight;
 }

@@ -2,9 +2,10 @@
  * halvex: the lighting demo with the surface's true normals, so the light
  * picks out every crest and trough of the wave.
  *
- * This file is all that halvex does differently from corvik. Its main, its
- * keys, its sliders and its state are in app.cpp, the scene in scene.cpp, the
- * mesh that asks for these normals in mesh.cpp.
+ * This file is all that halvex does differently from corvik: its normals, and
+ * the light, which is corvik's too. Its main, its keys, its sliders and its
+ * state are in app.cpp, the scene in scene.cpp, the mesh that asks for these
+ * normals in mesh.cpp.
  */
 #include <cmath>
 
@@ -31,4 +32,9 @@ void meshNormal(double x, double y, double r, double p, double normal[3])
     normal[0] = -nx / length;
     normal[1] = -ny / length;
     normal[2] = 1 / length;
+}
+
+const SceneLight& sceneLight()
+{
+    return greyLight;
 }

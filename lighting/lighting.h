@@ -1,8 +1,8 @@
 /*
  * The lighting demos halvex and corvik share this application (app.cpp),
- * scene (scene.cpp) and wave mesh (mesh.cpp). The two programs differ only in
- * the normal the mesh gives each vertex, which halvex.cpp and corvik.cpp
- * supply through meshNormal.
+ * scene (scene.cpp) and wave mesh (mesh.cpp). Each program's own file gives
+ * the normal the mesh gives each vertex (meshNormal) and the light its scene
+ * is lit by (sceneLight); halvex and corvik differ only in the normal.
  */
 #ifndef LIGHTING_H
 #define LIGHTING_H
@@ -43,6 +43,28 @@ void slider2(float value);
 void slider3(float value);
 void slider4(float value);
 
+/*
+ * The scene's light 0, which shines from the direction the sliders set
+ * (lightX, lightY, lightZ): its colours and attenuation, and the ambient
+ * light of the whole scene. RGBA colours.
+ */
+struct SceneLight {
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float constantAttenuation;
+    float linearAttenuation;
+    float quadraticAttenuation;
+    float sceneAmbient[4];
+};
+
+/* The grey light of halvex and corvik. */
+inline constexpr SceneLight greyLight = {
+    {0.0, 0.0, 0.0, 0.0}, {0.5, 0.5, 0.5, 0.0}, {0.5, 0.5, 0.5, 0.0},
+    1.0, 1.0, 1.0,
+    {0.1, 0.1, 0.1, 0.0},
+};
+
 /* scene.cpp */
 void display();
 
@@ -55,5 +77,8 @@ void drawMesh();
  * the surface's own in halvex, the flat plane's in corvik.
  */
 void meshNormal(double x, double y, double r, double p, double normal[3]);
+
+/* halvex.cpp or corvik.cpp: the light of its scene. */
+const SceneLight& sceneLight();
 
 #endif

@@ -1,5 +1,6 @@
 /*
- * The lit scene of halvex and corvik: one directional light, the wave mesh
+ * The lit scene of halvex and corvik: one directional light (the program's
+ * sceneLight), the wave mesh
  * with its gold front and jade back, and an unlit blue wire sphere at the
  * marker point.
  */
@@ -18,13 +19,10 @@ static const double eyeZ = 4.0;
 static const double markerRadius = 0.05;
 static const int markerDetail = 8; /* slices and stacks of the marker sphere */
 
-/* Light 0 shines from the direction of (lightX, lightY, lightZ). */
+/* Light 0, the program's own, shines from the direction of (lightX, lightY, lightZ). */
 static void setLighting()
 {
-    const GLfloat light_ambient[] = {0.0, 0.0, 0.0, 0.0};
-    const GLfloat light_diffuse[] = {0.5, 0.5, 0.5, 0.0};
-    const GLfloat light_specular[] = {0.5, 0.5, 0.5, 0.0};
-    const GLfloat global_ambient[] = {0.1, 0.1, 0.1, 0.0};
+    const SceneLight& light = sceneLight();
     /* w = 0: a directional light, so attenuation has no effect. */
     const GLfloat light_position[] = {lightX, lightY, lightZ, 0.0};
 
@@ -40,15 +38,15 @@ static void setLighting()
 
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, light_ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, light_specular);
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0);
-    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 1.0);
-    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 1.0);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, light.ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, light.diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, light.specular);
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, light.constantAttenuation);
+    glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, light.linearAttenuation);
+    glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, light.quadraticAttenuation);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, light.sceneAmbient);
 
     glMaterialfv(GL_FRONT, GL_AMBIENT, mat_f_ambient);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, mat_f_diffuse);

@@ -39,6 +39,7 @@ esac
 installPackages xvfb pngquant
 if [ -n "${PLOMAT_BUILD_DIR:-}" ]; then
     build=$PLOMAT_BUILD_DIR   # built already, as for shot.sh
+    . "$build/catalogue.sh"
 else
     # shellcheck disable=SC2086  # a list of names
     installPackages $buildPackages libstb-dev libx11-dev libxtst-dev libwebp-dev
@@ -83,14 +84,14 @@ waveKeys=()
 for frame in 15 25 35 45 55 65 75 85; do waveKeys+=(--keys-at "$frame:W"); done
 for frame in 115 125 135 145 155 165 175 185; do waveKeys+=(--keys-at "$frame:w"); done
 
-still halvex halvex
-still corvik corvik
+# Every program's own still, docs/<program>.png, which its icons are made
+# from; then the gallery's others.
+for program in $plomatPrograms; do
+    still "$program" "$program"
+done
 still halvex-wireframe halvex --keys P
 still halvex-light-off halvex --keys l
 still halvex-jade-back halvex --drag 5:30:309,30:619,30
-still tremlin tremlin
-still fandor fandor
-still pivmar pivmar
 still tremlin-wireframe tremlin --keys t
 still pivmar-wireframe pivmar --keys t
 [ -z "$stillsOnly" ] || exit 0

@@ -2,8 +2,9 @@
 # "configure"):
 #   withoutTests  a checkout without tests/ configures with
 #                 -DBUILD_TESTING=OFF and builds every program
-#   sixthProgram  a program added with plomat_program alone: configuring
-#                 names every fact it lacks; with them it configures
+#   sixthProgram  a new demo of each family, added with plomat_program
+#                 alone: configuring names every fact it lacks; with them it
+#                 configures, and its behaviour tests pass
 #   strayTest     a test source under tests/ that no target builds fails
 #                 configuration
 foreach(case withoutTests sixthProgram strayTest)

@@ -35,22 +35,22 @@ target_link_options(plomatGl INTERFACE
   -sMINIFY_HTML=0)
 
 # Once every program is declared: each one's page, its name as argv[0], and
-# the picture for the textured ones.
+# the picture for the ones that read one (the catalogue's picture).
 function(plomat_web_programs)
   get_property(programs GLOBAL PROPERTY plomat_programs)
   foreach(n ${programs})
-    get_property(family GLOBAL PROPERTY plomat_${n}_family)
+    get_property(picture GLOBAL PROPERTY plomat_${n}_picture)
     set(name ${PROJECT_BINARY_DIR}/web/${n}Name.js)
     file(WRITE ${name} "Module['thisProgram'] = Module['thisProgram'] || '${n}';\n")
     set_target_properties(${n} PROPERTIES SUFFIX ".html"
       LINK_DEPENDS "${plomatGlue};${name}")
     target_link_options(${n} PRIVATE "SHELL:--pre-js ${name}")
     plomat_web_page(${n})
-    if(family STREQUAL "texture")
+    if(picture)
       # FS: a page may put a picture of its own there before main runs.
       target_link_options(${n} PRIVATE -sEXPORTED_RUNTIME_METHODS=FS
-        "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/data/earth.raw@/earth.raw")
-      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/earth.raw)
+        "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/data/${picture}@/${picture}")
+      set_property(TARGET ${n} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/${picture})
     endif()
   endforeach()
 endfunction()

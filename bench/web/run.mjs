@@ -5,7 +5,8 @@
 //
 //     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N]
 //
-// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh).
+// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh; a test
+// build makes its own in its folder web/).
 // Each page's canvas is held at the program's window size at start. Per page:
 // frames per second (display callbacks of the main window, counted by the
 // page's program; for the floor, its clears), the renderer's main-thread CPU
@@ -33,13 +34,12 @@ for (let i = 0; i < args.length; i++) {
 }
 const warmUpMs = 3000;  // past the WebAssembly compiler's second tier
 
-const programs = [
-  {name: "halvex", width: 620, height: 640},
-  {name: "corvik", width: 620, height: 640},
-  {name: "tremlin", width: 1000, height: 600},
-  {name: "fandor", width: 1000, height: 600},
-  {name: "pivmar", width: 1000, height: 600},
-];
+// Every program with its window's size at start, as the tests expect them
+// (tests/expected/programs.cmake, a line a program).
+const expected = readFileSync(new URL("../../tests/expected/programs.cmake", import.meta.url), "utf8");
+const programs = [...expected.matchAll(/^plomat_expect\((\S+)\s.*\sSIZE\s+(\d+)\s+(\d+)\s/gm)].map(
+  ([, name, width, height]) => ({name, width: Number(width), height: Number(height)}));
+if (programs.length === 0) throw new Error("no programs in tests/expected/programs.cmake");
 
 // The floor: the same canvas and context settings, the same timer, a clear.
 const floorPage = (width, height) => `data:text/html,<!doctype html>

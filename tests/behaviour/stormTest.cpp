@@ -771,9 +771,9 @@ TEST(Storm, HoldsTogetherUnderRandomEvents)
                  (unsigned long long)seed, events);
     SCOPED_TRACE(std::string(seedVariable) + "=" + std::to_string(seed));
 
-    // The textured demos read earth.raw from the folder they start in.
+    // A program that reads a picture reads it from the folder it starts in.
     std::optional<PictureFolder> folder;
-    if (programUnderTest().family == std::string("texture")) {
+    if (plomat::readsPicture(programUnderTest())) {
         folder.emplace();
         ASSERT_TRUE(folder->ready());
     }

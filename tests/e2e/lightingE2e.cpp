@@ -17,7 +17,6 @@ namespace {
 using Demo = ExpectedProgram;
 
 const std::vector<Demo> demos = programsOf("lighting");
-const int band = 40;  // the slider bands along the left and top edges
 // A scene unchanged this long has stopped: the programs redraw every 20 ms,
 // so it spans 25 ticks.
 const int stillMs = 500;
@@ -56,6 +55,7 @@ protected:
     Program program {server, demoOf(this->GetParam()).path};
     ::Window main = 0;
     Rect frame;  // the main window, in root coordinates
+    const int band = demoOf(this->GetParam()).band;  // the slider bands along the left and top edges
 
     void SetUp() override
     {

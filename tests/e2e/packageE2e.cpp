@@ -43,11 +43,6 @@ namespace {
 
 using Demo = plomat::ExpectedProgram;
 
-bool readsPicture(const Demo& demo)
-{
-    return std::string(demo.family) == "texture";
-}
-
 std::vector<std::string> demoNames()
 {
     std::vector<std::string> names;
@@ -367,7 +362,7 @@ TEST_P(DemoManualPage, TellsKeysSlidersAndFiles)
             << text;
     std::string prose = flowed(text);
     EXPECT_NE(prose.find("Escape End the program."), std::string::npos) << prose;
-    if (readsPicture(demo)) {
+    if (plomat::readsPicture(demo)) {
         EXPECT_NE(prose.find("/usr/share/plomat/earth.raw"), std::string::npos) << prose;
         EXPECT_NE(prose.find("\"Unable to open file: earth.raw\""), std::string::npos) << prose;
     }
@@ -408,9 +403,9 @@ TEST_P(MenuEntry, IsValidAndNamesTheInstalledProgramItsIconAndThePicturesFolder)
         EXPECT_TRUE(fs::is_regular_file(underRoot(iconPath(keys["Icon"], size))))
             << keys["Icon"] << " at " << size;
 
-    if (readsPicture(demo)) {
+    if (plomat::readsPicture(demo)) {
         ASSERT_FALSE(keys["Path"].empty()) << "a textured demo needs the picture's folder";
-        EXPECT_EQ(fs::file_size(underRoot(keys["Path"] + "/earth.raw")), pictureBytes);
+        EXPECT_EQ(fs::file_size(underRoot(keys["Path"] + "/" + demo.picture)), pictureBytes);
     }
 }
 

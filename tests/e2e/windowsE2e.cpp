@@ -70,12 +70,6 @@ bool isLighting(const Demo& demo)
     return std::string(demo.family) == "lighting";
 }
 
-// The slider bands along the main window's left and top edges.
-int bandOf(const Demo& demo)
-{
-    return isLighting(demo) ? 40 : 20;
-}
-
 std::string exeName(const Demo& demo)
 {
     return std::string(demo.name) + ".exe";
@@ -208,7 +202,7 @@ public:
     ::Window waitForWindow()
     {
         ::Window drawn = 0;
-        const int band = bandOf(demo_);
+        const int band = demo_.band;
         waitUntil(
             [&] {
                 process_->readAvailable();
@@ -469,7 +463,7 @@ TEST_F(WindowsE2e, HalvexLightsTheFlatMeshGold)
     ::Window window = program.waitForWindow();
     ASSERT_NE(window, 0ul) << program.errors();
     typeOnScene(window, std::string(40, 'A') + "ZZ");
-    const int band = bandOf(halvex);
+    const int band = halvex.band;
     Rect frame = server.geometry(window);
     const int x = frame.x + band + (frame.width - band) / 2;
     const int y = frame.y + band + (frame.height - band) / 2;

@@ -2,8 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace summary {
 
@@ -13,8 +15,19 @@ const char* const disabledReason = "disabled";
 
 // GoogleTest's line before the reason, "path/to/test.cpp:114: Skipped".
 const std::string skippedMark = ": Skipped";
-// GoogleTest's line after a skipped case, which ends its reason.
-const std::string skippedBanner = "[  SKIPPED ]";
+// GoogleTest's banners, "[  SKIPPED ] ...", "[----------] ...": one ends a
+// reason, after the case or after the whole run.
+const size_t bannerWidth = 12;
+
+bool isBanner(const std::string& line)
+{
+    if (line.size() < bannerWidth || line.front() != '[' || line[bannerWidth - 1] != ']')
+        return false;
+    for (size_t i = 1; i + 1 < bannerWidth; ++i)
+        if (!std::strchr(" =-ABCDEFGHIJKLMNOPQRSTUVWXYZ", line[i]))
+            return false;
+    return true;
+}
 // ctest's message on a skipped test: SKIP_REGULAR_EXPRESSION_MATCHED or
 // SKIP_RETURN_CODE=<code>. Any other message means the test could not run.
 const std::string ctestSkip = "SKIP_";
@@ -126,13 +139,21 @@ std::string skipReason(const std::string& output)
     bool marked = false;
     while (!marked && std::getline(lines, line))
         marked = line.ends_with(skippedMark);
-    std::string reason;
+    std::vector<std::string> reasonLines;
     while (std::getline(lines, line)) {
         line = trimmed(line);
-        if (line.empty() || line.starts_with(skippedBanner))
+        if (line.empty() || isBanner(line))
             break;
-        reason += (reason.empty() ? "" : " ") + line;
+        reasonLines.push_back(line);
     }
+    // A skip in a global environment prints its reason twice.
+    const size_t half = reasonLines.size() / 2;
+    if (half > 0 && reasonLines.size() % 2 == 0 &&
+        std::equal(reasonLines.begin(), reasonLines.begin() + half, reasonLines.begin() + half))
+        reasonLines.resize(half);
+    std::string reason;
+    for (const std::string& part : reasonLines)
+        reason += (reason.empty() ? "" : " ") + part;
     return reason;
 }
 

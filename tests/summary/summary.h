@@ -8,7 +8,8 @@
 // (its program missing, a fixture that failed), is failed. A skipped test
 // (SKIP_REGULAR_EXPRESSION or SKIP_RETURN_CODE) and a disabled one are
 // skipped, each with its reason: the text GoogleTest printed after
-// "file:line: Skipped", or "disabled". The reasons come in the order they
+// "file:line: Skipped" up to an empty line or its next banner (once, where
+// GoogleTest printed it twice), or "disabled". The reasons come in the order they
 // first appear, each after its count; skips that gave none come last, as
 // "N without a reason".
 #ifndef TESTS_SUMMARY_SUMMARY_H
@@ -33,7 +34,8 @@ struct Tally {
 bool addReport(const std::string& xml, Tally& tally, std::string& error);
 
 // The reason a GoogleTest case gave for skipping, from its output: the lines
-// after "...: Skipped" up to the next empty one, joined by spaces; "" when
+// after "...: Skipped" up to the next empty one or banner, joined by spaces
+// (once, when they came twice); "" when
 // there is none.
 std::string skipReason(const std::string& output);
 

@@ -163,6 +163,23 @@ const LineCase lineCases[] = {
      {report({skipped(
          "a", "needs &quot;setpriv&quot; &amp; root &lt;uid 0&gt;, not &apos;nobody&apos;")})},
      "0 passed, 0 failed, 1 skipped (1 needs \"setpriv\" & root <uid 0>, not 'nobody')"},
+    // GoogleTest 1.12 on a skip in a global environment's SetUp: the reason
+    // twice, no empty line, then the run's closing banners.
+    {"a skip of the whole program, as GoogleTest prints it",
+     {report({testCase("a", "notrun",
+                       "<skipped message=\"SKIP_REGULAR_EXPRESSION_MATCHED\"/>" +
+                           output("[==========] Running 18 tests from 3 test suites.\n"
+                                  "[----------] Global test environment set-up.\n"
+                                  "/src/tests/x.cpp:126: Skipped\n"
+                                  "No zip at /b/p.zip: make it\n"
+                                  "No zip at /b/p.zip: make it\n"
+                                  "[----------] Global test environment tear-down\n"
+                                  "[==========] 18 tests from 3 test suites ran. (0 ms total)\n"
+                                  "[  PASSED  ] 18 tests.\n"))})},
+     "0 passed, 0 failed, 1 skipped (1 No zip at /b/p.zip: make it)"},
+    {"a reason of two lines given twice",
+     {report({skipped("a", "needs root\nand setpriv\nneeds root\nand setpriv")})},
+     "0 passed, 0 failed, 1 skipped (1 needs root and setpriv)"},
     {"a reason of two lines on one",
      {report({skipped("a", "needs root\nand setpriv")})},
      "0 passed, 0 failed, 1 skipped (1 needs root and setpriv)"},

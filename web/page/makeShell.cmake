@@ -1,6 +1,7 @@
 # Writes one program's page shell, the HTML that emcc --shell-file fills with
 # the program: run as cmake -P makeShell.cmake with
 #   -DPAGE_DIR=<web/page> -DNAME=<program> -DFAMILY=<family> -DKEYS=<key table>
+#   -DPICTURE=<the picture it reads, or nothing>
 #   -DEXTRA=<a module's .js to carry, or nothing> -DOUTPUT=<file>
 # The page's style, scripts and key table go inline, so the page needs no
 # other file.
@@ -23,6 +24,7 @@ endif()
 
 set(PAGE_NAME ${NAME})
 set(PAGE_FAMILY ${FAMILY})
+set(PAGE_PICTURE "${PICTURE}")
 file(READ ${PAGE_DIR}/page.css PAGE_STYLE)
 file(READ ${PAGE_DIR}/check.js PAGE_CHECK)
 file(READ ${PAGE_DIR}/page.js PAGE_SCRIPT)

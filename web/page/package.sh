@@ -1,14 +1,15 @@
 # The folder a teacher hands out, after the pages are made: sourced by
 # scripts/webPackage.sh from the source folder, which then calls
 #
-#   writeIndex FOLDER   FOLDER/index.html: the five pages, each with its
+#   writeIndex FOLDER   FOLDER/index.html: the pages, counted, each with its
 #                       one-line description, its size and a still from docs/
 #                       (inside the file, so the folder works anywhere), and
 #                       the licence
 #   writeZip FOLDER     FOLDER/plomat-web.zip: the folder as plomat-web/
 #
 # Both need the pages FOLDER/<program>.html made already, for each program
-# of the catalogue (plomatPrograms, from the build's catalogue.sh).
+# of the catalogue (plomatPrograms and plomatCountWord, from the build's
+# catalogue.sh).
 
 # Text for HTML: the three characters that could be read as markup.
 htmlText() {
@@ -49,6 +50,7 @@ writeIndex() {
     fi
     local template
     template=$(<web/page/index.html.in)
+    template=${template//@COUNT@/"$plomatCountWord"}
     template=${template/@PAGES@/"$items"}
     template=${template/@LICENCE@/"$licence"}
     printf '%s\n' "$template" >"$folder/index.html"

@@ -5,9 +5,10 @@
 #   plomat_web_page(<program>)
 #     Links <program> into one self-contained page around the shell of
 #     web/page/shell.html.in, with the key table web/page/keys-<program>.txt
-#     or else keys-<family>.txt. The textured demos' pages carry the module
-#     plomatRawPicture too, which turns a picture of the user's own into
-#     earth.raw with makeraw's code.
+#     or else keys-<family>.txt. The pages of the programs that read a
+#     picture (the catalogue's picture) carry the module plomatRawPicture
+#     too, which turns a picture of the user's own into one with makeraw's
+#     code.
 
 set(plomatPageDir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -43,7 +44,8 @@ function(plomat_web_page n)
 
   set(extra "")
   set(extraTarget "")
-  if(family STREQUAL "texture")
+  get_property(picture GLOBAL PROPERTY plomat_${n}_picture)
+  if(picture)
     plomat_raw_picture_module()
     set(extra $<TARGET_FILE:plomatRawPicture>)
     set(extraTarget plomatRawPicture)
@@ -54,7 +56,7 @@ function(plomat_web_page n)
   list(TRANSFORM sources PREPEND ${plomatPageDir}/)
   add_custom_command(OUTPUT ${shell}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}
-            -DKEYS=${keys} -DEXTRA=${extra} -DOUTPUT=${shell}
+            -DPICTURE=${picture} -DKEYS=${keys} -DEXTRA=${extra} -DOUTPUT=${shell}
             -P ${plomatPageDir}/makeShell.cmake
     DEPENDS ${sources} ${keys} ${extraTarget}
     COMMENT "Writing the page shell of ${n}"

@@ -22,7 +22,7 @@ let running = false;
 // Counts the starts, so that a start overtaken by a later one (two pictures
 // chosen in quick succession) ends its program at once.
 let starts = 0;
-// The picture the textured demos read as earth.raw: null for the one built
+// The picture the page's program reads (thisPage.picture): null for the one built
 // into the page, else 1024 x 512 x 3 bytes, bottom row first.
 let ownPicture = null;
 
@@ -124,7 +124,7 @@ async function startProgram() {
   const preRun = [];
   if (ownPicture !== null) {
     const picture = ownPicture;
-    preRun.push((module) => module.FS.writeFile("earth.raw", picture));
+    preRun.push((module) => module.FS.writeFile(thisPage.picture, picture));
   }
   const thisStart = ++starts;
   let started = null;
@@ -258,7 +258,7 @@ if (plomatCannotRun === null) {
   followScreenBox();
   restartButton.addEventListener("click", restartProgram);
   document.getElementById("dismiss").addEventListener("click", hideMessage);
-  if (thisPage.family === "texture") {
+  if (thisPage.picture) {
     offerOwnPicture();
   }
   startProgram();

@@ -1,5 +1,5 @@
-// The folder a teacher hands out: index.html lists the five pages with their
-// descriptions and stills, and needs nothing outside the folder; the zip
+// The folder a teacher hands out: index.html lists every page with its
+// description and still, and needs nothing outside the folder; the zip
 // holds the same folder, file for file.
 
 import assert from "node:assert/strict";
@@ -15,7 +15,7 @@ import * as kit from "./pageKit.mjs";
 describe("the folder", () => {
   const session = kit.testBrowser();
 
-  it("index.html lists the five pages, with a still of each, from inside the file", async () => {
+  it("index.html lists every page, with a still of each, from inside the file", async () => {
     const index = readFileSync(join(kit.pagesDir, "index.html"), "utf8");
     assert.doesNotMatch(index, /(src|href)="(https?:|\/\/)/);
     const page = await kit.openPage(session.browser, pathToFileURL(join(kit.pagesDir, "index.html")).href,

@@ -7,14 +7,13 @@ import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
-// One line each run must print, so that two empty consoles cannot agree.
-const printedLine = {
-  halvex: "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000",
-  corvik: "lightX = 0.000000,  lightY = 0.000000,  lightZ = 10.000000",
-  tremlin: "The amplitude = 0.500000",
-  fandor: "The amplitude = 0.500000",
-  pivmar: "The amplitude = 0.210000",
-};
+const reshapeLine = /^We got a "reshape\(\d+, \d+\)" event$/;
+
+// What the keys made the program print after its help text, reshape lines
+// aside: not nothing, so that two empty consoles cannot agree.
+function printedByKeys(console, help) {
+  return console.slice(help.length).split("\n").filter((line) => line !== "" && !reshapeLine.test(line));
+}
 
 // The puppeteer name of a key of the table.
 const keyName = (name) => (name === "Esc" ? "Escape" : name);
@@ -57,7 +56,7 @@ describe("key buttons", () => {
       await ended(typed);
       const byKeys = await kit.consoleText(typed);
 
-      assert.ok(byKeys.split("\n").includes(printedLine[entry.name]), byKeys);
+      assert.notDeepEqual(printedByKeys(byKeys, help), [], byKeys);
       assert.equal(byButtons, byKeys);
       assert.deepEqual(typed.errors, []);
       await typed.close();

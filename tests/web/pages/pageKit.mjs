@@ -23,7 +23,7 @@ if (!pagesDir) {
   throw new Error("usage: node <test>.mjs <folder of the pages>");
 }
 if (!existsSync(join(pagesDir, "halvex.html"))) {
-  throw new Error(`no pages in ${pagesDir}: make them with scripts/webPackage.sh`);
+  throw new Error(`no pages in ${pagesDir}: build the test build first (cmake --build), which makes them`);
 }
 
 // --- The programs ------------------------------------------------------------

@@ -126,7 +126,7 @@ describe("own picture", () => {
     rmSync(folder, {recursive: true, force: true});
   });
 
-  for (const entry of kit.programs.filter((p) => p.family === "texture")) {
+  for (const entry of kit.programs.filter((p) => p.picture)) {
     it(`${entry.name}: the test picture stands upright, a text file changes nothing`, async () => {
       const page = await kit.openPage(session.browser, kit.fileUrl(entry));
       const png = join(folder, `${entry.name}-quadrants.png`);

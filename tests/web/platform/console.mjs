@@ -17,9 +17,9 @@ try {
   await page.evaluate(() => { window.started = instance; });
   const {width, height} = kit.programs[name];
   await kit.pointAt(page, Math.floor(width * 3 / 4), Math.floor(height * 3 / 4));
-  // The window's title, on the page's tab: the lighting demos' own, the
-  // textured demos' name (the desktop shows the path they were started by).
-  const title = kit.programs[name].family === "lighting" ? "Plomat 6 Demo" : name;
+  // The window's title, on the page's tab, as the build expects it of the
+  // page (where the desktop shows a path, the page shows the program's name).
+  const {title} = kit.programs[name];
   const shown = await page.title();
   if (shown !== title) failure += `the title is "${shown}", not "${title}"\n`;
   const before = (await kit.consoleText(page)).length;

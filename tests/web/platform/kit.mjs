@@ -32,18 +32,15 @@ export function options() {
   }
   const page = join(result.pages, `${result.program}.html`);
   if (!existsSync(page)) {
-    throw new Error(`${page} is missing: make the pages first with scripts/webPackage.sh`);
+    throw new Error(`${page} is missing: build the test build first (cmake --build), which makes the pages`);
   }
   return result;
 }
 
 // --- The programs, as their desktop windows are -----------------------------------
 
-// Each program's facts as the build writes them; the sliders' thickness is
-// its family's.
-const bands = {lighting: 40, texture: 20};
-export const programs = Object.fromEntries(
-  webPrograms().map((entry) => [entry.name, {...entry, band: bands[entry.family]}]));
+// Each program's facts as the build writes them (its sliders' bands too).
+export const programs = Object.fromEntries(webPrograms().map((entry) => [entry.name, entry]));
 
 // --- A program's page -----------------------------------------------------------------
 
