@@ -21,8 +21,9 @@
 // glutTimerFunc, the display, reshape, keyboard, special (never called: no
 // special keys), mouse, motion, passive motion and entry callbacks,
 // glutSwapBuffers (the buffer is kept, so nothing to do), glutMainLoop
-// (never returns), glutWireSphere. Keys: those with a character, Escape,
-// Enter, Backspace, Tab and Delete; mouse buttons left, middle and right.
+// (never returns), glutWireSphere. Keys: those with a character and Escape
+// (Tab, Enter and Space on a button are the page's); mouse buttons left,
+// middle and right.
 #include "web.h"
 
 #include <GL/glut.h>
