@@ -40,19 +40,16 @@ async function layout(page) {
 }
 
 // The drawing buffer has settled at the canvas's size (the program has
-// taken it in) and, where it prints them, its last reshape says so.
+// taken it in) and, where it prints them, its last reshape says so; both
+// read at once, as the layout may still be on its way.
 async function settled(page, entry) {
-  await page.waitForFunction(() => {
+  await page.waitForFunction((printsReshape) => {
     const canvas = document.getElementById("canvas");
     const ratio = canvas.width / canvas.clientWidth;
-    return Math.abs(canvas.height - Math.round(canvas.clientHeight * ratio)) <= 1;
-  }, {timeout: kit.deadlineMs});
-  const {buffer} = await layout(page);
-  if (printsReshape(entry)) {
-    await page.waitForFunction((line) => document.getElementById("console").textContent.endsWith(line),
-                               {timeout: kit.deadlineMs},
-                               `We got a "reshape(${buffer.width}, ${buffer.height})" event\n`);
-  }
+    if (Math.abs(canvas.height - Math.round(canvas.clientHeight * ratio)) > 1) return false;
+    const line = `We got a "reshape(${canvas.width}, ${canvas.height})" event\n`;
+    return !printsReshape || document.getElementById("console").textContent.endsWith(line);
+  }, {timeout: kit.deadlineMs}, printsReshape(entry));
   await kit.framesPass(page, 2);
   return layout(page);
 }
