@@ -148,7 +148,8 @@ mergeInto(LibraryManager.library, {
   },
 
   plomatStartPage__deps: ['$plomatPage', '$GL', 'plomatCanvasResized', 'plomatPointer',
-                          'plomatKey', 'plomatAdvance', 'plomatFrame'],
+                          'plomatKey', 'plomatAdvance', 'plomatFrame', 'plomatSliderCount',
+                          'plomatSlider', 'malloc'],
   plomatStartPage: function(width, height) {
     plomatPage.settings = Module['plomat'] || {};
     var canvas = Module['canvas'];
@@ -182,6 +183,29 @@ mergeInto(LibraryManager.library, {
       plomatPage.call(function() { _plomatAdvance(ms); });
     };
     Module['plomatFrame'] = function() { return _plomatFrame(); };
+    // The toolkit's sliders: where each is on the canvas (drawing-buffer
+    // pixels, top-down), where its knob is along its track (from the left,
+    // or the bottom) and its fraction.
+    var sliderOut = 0;
+    Module['plomatSliders'] = function() {
+      var list = [];
+      if (plomatPage.ended) return list;
+      if (!sliderOut) sliderOut = _malloc(6 * 4);
+      var count = _plomatSliderCount();
+      for (var i = 0; i < count; i++) {
+        var fraction = _plomatSlider(i, sliderOut);
+        if (fraction < 0) continue;
+        var v = HEAP32.subarray(sliderOut >> 2, (sliderOut >> 2) + 6);
+        list.push({vertical: v[0] === 1, left: v[1], top: v[2], width: v[3], height: v[4],
+                   knob: v[5], fraction: fraction});
+      }
+      return list;
+    };
+    // A pointer event at a canvas pixel, as the pointer would give it: kind
+    // 0 move, 1 press, 2 release of the left button.
+    Module['plomatPointerAt'] = function(kind, x, y) {
+      plomatPage.call(function() { _plomatPointer(kind, 0, x, y); });
+    };
     plomatPage.bind();
     return 1;
   },

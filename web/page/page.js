@@ -271,6 +271,129 @@ function noteManualClock() {
   notice.hidden = false;
 }
 
+// --- The sliders for keyboards and screen readers -------------------------------
+
+// One control over each of the program's sliders: in the tab order, named by
+// what it moves, saying where it stands. Its keys move the program's slider
+// as the pointer does, by pressing, dragging and releasing on it, so that
+// the program hears what a pointer would have told it.
+const sliderBox = document.getElementById("sliders");
+let sliderControls = [];
+
+// The toolkit's geometry (tarv/tarv.cpp), along a track as it counts (from
+// the left, from the bottom): a press this near the knob grabs it, and a
+// drag moves the knob only while the pointer is within these margins.
+const knobReach = 20;
+const dragMargins = {low: 4, high: 7};
+const knobTravelLoss = 49;
+// An arrow key moves the knob by this share of its travel, at least a pixel.
+const arrowShare = 0.01;
+
+function sliderNames() {
+  return document.getElementById("sliderNames").textContent.split("\n").filter((line) => line.trim() !== "");
+}
+
+// The canvas pixel at a place along a slider's track, through its middle.
+function sliderPoint(slider, along) {
+  return slider.vertical
+    ? [slider.left + Math.floor(slider.width / 2), slider.top + slider.height - along]
+    : [slider.left + along, slider.top + Math.floor(slider.height / 2)];
+}
+
+// Moves a slider as a pointer would: toward its higher end (right, top) for
+// direction 1, the lower for -1; step "arrow", "page" or "end".
+function moveSlider(index, direction, step) {
+  const slider = instance === null ? undefined : instance.plomatSliders()[index];
+  if (slider === undefined) {
+    return;
+  }
+  const length = slider.vertical ? slider.height : slider.width;
+  const press = (along) => instance.plomatPointerAt(1, ...sliderPoint(slider, along));
+  const release = (along) => instance.plomatPointerAt(2, ...sliderPoint(slider, along));
+  if (step === "page") {
+    // A press in the groove beside the knob pages once; released at once.
+    const along = Math.max(1, Math.min(length - 1, slider.knob + direction * (knobReach + 1)));
+    press(along);
+    release(along);
+    return;
+  }
+  let target;
+  if (step === "end") {
+    target = direction > 0 ? length - dragMargins.high : dragMargins.low;
+  } else {
+    const pixels = Math.max(1, Math.round((length - knobTravelLoss) * arrowShare));
+    target = Math.max(dragMargins.low, Math.min(length - dragMargins.high, slider.knob + direction * pixels));
+  }
+  press(slider.knob);
+  instance.plomatPointerAt(0, ...sliderPoint(slider, target));
+  release(target);
+}
+
+const sliderKeys = {
+  ArrowRight: [1, "arrow"], ArrowUp: [1, "arrow"], ArrowLeft: [-1, "arrow"], ArrowDown: [-1, "arrow"],
+  PageUp: [1, "page"], PageDown: [-1, "page"], End: [1, "end"], Home: [-1, "end"],
+};
+
+function makeSliderControl(index, name, vertical) {
+  const control = document.createElement("div");
+  control.className = "slider";
+  control.tabIndex = 0;
+  control.setAttribute("role", "slider");
+  control.setAttribute("aria-label", name);
+  control.setAttribute("aria-orientation", vertical ? "vertical" : "horizontal");
+  control.setAttribute("aria-valuemin", "0");
+  control.setAttribute("aria-valuemax", "100");
+  control.addEventListener("keydown", (event) => {
+    const move = sliderKeys[event.key];
+    if (move === undefined || event.ctrlKey || event.metaKey || event.altKey) {
+      return;
+    }
+    event.preventDefault();
+    moveSlider(index, ...move);
+    syncSliders();
+  });
+  sliderBox.append(control);
+  return control;
+}
+
+// The controls follow the sliders' places and values; run once a frame, it
+// writes to the page only what changed.
+function syncSliders() {
+  const sliders = instance === null ? [] : instance.plomatSliders();
+  if (sliders.length !== sliderControls.length) {
+    sliderBox.textContent = "";
+    const names = sliderNames();
+    sliderControls = sliders.map((slider, i) =>
+      makeSliderControl(i, names[i] ?? `slider ${i + 1}`, slider.vertical));
+  }
+  const scaleX = canvas.clientWidth / canvas.width;
+  const scaleY = canvas.clientHeight / canvas.height;
+  sliders.forEach((slider, i) => {
+    const control = sliderControls[i];
+    const place = {
+      left: `${canvas.offsetLeft + slider.left * scaleX}px`,
+      top: `${canvas.offsetTop + slider.top * scaleY}px`,
+      width: `${slider.width * scaleX}px`,
+      height: `${slider.height * scaleY}px`,
+    };
+    for (const [property, value] of Object.entries(place)) {
+      if (control.style[property] !== value) {
+        control.style[property] = value;
+      }
+    }
+    const percent = String(Math.round(slider.fraction * 100));
+    if (control.getAttribute("aria-valuenow") !== percent) {
+      control.setAttribute("aria-valuenow", percent);
+      control.setAttribute("aria-valuetext", `${percent} %`);
+    }
+  });
+}
+
+function followSliders() {
+  syncSliders();
+  requestAnimationFrame(followSliders);
+}
+
 // --- Your own picture (textured demos) -----------------------------------------
 
 const rawWidth = 1024;
@@ -432,4 +555,5 @@ if (plomatCannotRun === null) {
     offerOwnPicture();
   }
   startProgram();
+  followSliders();
 }
