@@ -33,6 +33,7 @@ async function layout(page) {
     const shown = canvas.getBoundingClientRect();
     return {box: {width: Math.floor(box.width), height: Math.floor(box.height)},
             css: {width: canvas.clientWidth, height: canvas.clientHeight},
+            window: {top: shown.top, bottom: shown.bottom, height: innerHeight},
             inside: shown.left >= box.left - 0.5 && shown.top >= box.top - 0.5 &&
                     shown.right <= box.right + 0.5 && shown.bottom <= box.bottom + 0.5,
             buffer: {width: canvas.width, height: canvas.height}};
@@ -132,6 +133,9 @@ describe("the program's shape", () => {
           // As large as the box allows: as wide or as high as it.
           assert.ok(shown.box.width - shown.css.width <= 1 || shown.box.height - shown.css.height <= 1, where);
           assert.ok(shown.css.width * shown.css.height >= 0.2 * size.width * size.height, where);
+          // Seen when the page opens, not below the keys beside it.
+          const {top, bottom, height} = shown.window;
+          assert.ok(top < height / 2 && Math.min(bottom, height) - top >= 0.75 * (bottom - top), where);
 
           if (entry.name === "halvex") {
             assert.deepEqual(brokenSliders(await kit.canvasPixels(page), entry.background), [], size.name);
