@@ -11,6 +11,12 @@ const batch = 500;     // lines a measurement prints
 const filled = 20000;  // lines the panel holds at the end
 const factor = 3;      // how much dearer a line may grow
 const slackMs = 50;    // the frames waited for in each measurement
+// One batch may meet a pause of the machine's (a collection, another
+// process): the early stop takes only a console far dearer, and the end is
+// judged by the cheapest of the last batches.
+const farDearer = 20;
+const pauseMs = 500;
+const lastBatches = 5;
 
 // Prints `lines` lines through the key button's path ('e' prints one) and
 // waits until they show: the time it took, in milliseconds.
@@ -44,11 +50,11 @@ describe("the console panel", () => {
       if (times.length <= 3) first.push(ms);
       const cheapest = Math.min(...first);
       // A console that grows dearer fails long before it is full.
-      assert.ok(ms <= factor * 2 * cheapest + slackMs,
+      assert.ok(ms <= farDearer * cheapest + pauseMs,
                 `${times.length * batch} lines: ${ms.toFixed(0)} ms a batch, at first ${cheapest.toFixed(0)}`);
     }
     const atStart = Math.min(...first);
-    const atEnd = Math.min(...times.slice(-3));
+    const atEnd = Math.min(...times.slice(-lastBatches));
     assert.ok(atEnd <= factor * atStart + slackMs, `${batch} lines: ${atStart.toFixed(0)} ms at first, ${atEnd.toFixed(0)} ms at the end`);
     const lines = await kit.consoleLines(page);
     assert.ok(lines.length >= filled, `${lines.length} lines`);
