@@ -265,6 +265,26 @@ int tarvVerticalSlider(int parent, int x, int y, int width, int height, float pe
     return _tarvCreate(TARV_VERTICAL, parent, x, y, width, height, percent, update);
 }
 
+int tarvSliderCount(void)
+{
+    int count = 0;
+    for (const TARVslider* slider = _tarvSliders; slider; slider = slider->next)
+        count++;
+    return count;
+}
+
+/* The list holds the newest first. */
+const TARVslider* tarvSlider(int index)
+{
+    int fromNewest = tarvSliderCount() - 1 - index;
+    if (index < 0 || fromNewest < 0)
+        return nullptr;
+    const TARVslider* slider = _tarvSliders;
+    while (fromNewest-- > 0)
+        slider = slider->next;
+    return slider;
+}
+
 void tarvReshape(int width, int height)
 {
     for (TARVslider* slider = _tarvSliders; slider; slider = slider->next) {

@@ -68,6 +68,14 @@ int tarvHorizontalSlider(int parent, int x, int y, int width, int height, float 
 int tarvVerticalSlider(int parent, int x, int y, int width, int height, float percent,
                        void (*update)(float value));
 
+/* The sliders made so far, for a view of them outside GL (a web page's
+ * controls for keyboards and screen readers): how many there are, and the
+ * one made index-th (0 the first), or null when there is none such. Its
+ * knob and fraction say where it stands; its window is where a pointer
+ * moves it. */
+int tarvSliderCount(void);
+const TARVslider* tarvSlider(int index);
+
 /* Lays every slider out for a new parent size, the width and height given
  * to the parent's reshape callback. Leaves the sub-window of the first
  * slider created current (when there is one). */

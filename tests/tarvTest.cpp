@@ -244,6 +244,22 @@ TEST_F(TarvTest, NewSlidersGoToTheHeadOfTheList)
     EXPECT_EQ(_tarvSliders->next->next->next, nullptr);
 }
 
+TEST_F(TarvTest, TheSlidersAreCountedAndFoundInTheOrderTheyWereMade)
+{
+    EXPECT_EQ(tarvSliderCount(), 0);
+    EXPECT_EQ(tarvSlider(0), nullptr);
+    const int made[] = {create(fullWidth, 0.5f), create(fullHeight, 0.25f), create(fullWidth, 1.0f)};
+    EXPECT_EQ(tarvSliderCount(), 3);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_NE(tarvSlider(i), nullptr) << i;
+        EXPECT_EQ(tarvSlider(i)->window, made[i]) << i;
+    }
+    EXPECT_EQ(tarvSlider(1)->type, TARV_VERTICAL);
+    EXPECT_EQ(tarvSlider(1)->fraction, 0.25);
+    for (int outside : {-1, 3, 100})
+        EXPECT_EQ(tarvSlider(outside), nullptr) << outside;
+}
+
 // --------------------------------------------------------------- layout
 
 TEST_F(TarvTest, LayoutFollowsTheParentsSize)

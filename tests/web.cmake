@@ -103,6 +103,15 @@ foreach(program ${webPrograms})
   endif()
 endforeach()
 
+# --- The platform's GL layer, without a browser ---
+# web/gl.cpp compiled for the desktop over a record of what it hands to
+# WebGL (web/layer/fakeWebGl.cpp).
+add_executable(webGlLayerTest web/layer/glLayerTest.cpp web/layer/fakeWebGl.cpp
+                              ${PROJECT_SOURCE_DIR}/web/gl.cpp)
+target_include_directories(webGlLayerTest PRIVATE ${PROJECT_SOURCE_DIR}/web web/layer)
+target_link_libraries(webGlLayerTest PRIVATE plomat::glHeaders GTest::gtest_main)
+gtest_discover_tests(webGlLayerTest TEST_PREFIX web. PROPERTIES LABELS behaviour DISCOVERY_TIMEOUT 60)
+
 # --- The platform's tests ---
 if(webTests)
   foreach(program ${webPrograms})
@@ -149,7 +158,7 @@ endif()
 # zip hold the five. Each test file runs in its own Chromium.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(webTests)
-  foreach(test start keys touch resize picture noWebgl index)
+  foreach(test start keys keyboard touch shape picture faults log noWebgl index)
     set(extra "")
     if(test STREQUAL "picture" AND TARGET makeraw)
       set(extra --makeraw $<TARGET_FILE:makeraw>)

@@ -22,7 +22,7 @@
 //   glClear, glClearColor, glViewport, glFlush, glFinish
 //   textures: glGenTextures, glBindTexture, glTexParameteri, glTexImage2D
 //     (GL_RGB or GL_RGBA bytes), glPixelStorei(GL_UNPACK_ALIGNMENT),
-//     glTexEnvf/i with GL_MODULATE or GL_DECAL
+//     glTexEnvf/i with GL_MODULATE or GL_DECAL (another mode aborts, saying so)
 //   glPushAttrib/glPopAttrib: the current colour, normal and texture
 //     coordinates (GL_CURRENT_BIT), whatever the mask
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
@@ -33,8 +33,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -471,8 +473,10 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     STATE_OR_RETURN
     s.viewport[0] = x;
     s.viewport[1] = y;
-    s.viewport[2] = width;
-    s.viewport[3] = height;
+    // GL refuses a negative size; a window smaller than its margins asks for
+    // one, which WebGL would report as an error at every frame.
+    s.viewport[2] = std::max(0, width);
+    s.viewport[3] = std::max(0, height);
 }
 
 void glShadeModel(GLenum)
@@ -886,8 +890,15 @@ void glTexImage2D(GLenum, GLint level, GLint, GLsizei width, GLsizei height, GLi
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param)
 {
     STATE_OR_RETURN
-    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE)
-        s.textureMode = GLenum(param);
+    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE)
+        return;
+    // Drawn as any other mode would be the wrong picture without a word.
+    if (param != GL_MODULATE && param != GL_DECAL) {
+        fprintf(stderr, "GL: glTexEnv mode 0x%x is not drawn here: only GL_MODULATE and GL_DECAL\n",
+                unsigned(param));
+        abort();
+    }
+    s.textureMode = GLenum(param);
 }
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param)

@@ -2,7 +2,11 @@
 // page's pointer and key events, the loop's wake-ups, the window title and
 // the program's end. glut.cpp calls the functions below; they call back the
 // plomat* functions it exports. The page passes its settings as
-// Module.plomat: { manualClock, pixelRatio, onExit(status), onTitle(text) }.
+// Module.plomat: { manualClock, pixelRatio, onExit(status), onTitle(text),
+// onWindowSize(width, height), onContextLost() }. onWindowSize hears the
+// program's own window size before the canvas's is read, so that the page
+// may give the canvas that shape; onContextLost, that the browser took the
+// WebGL context back and the program has stopped.
 // "?plomatClock=manual" in the page's address sets manualClock too: a test's
 // way to step any page frame by frame (instance.plomatAdvance).
 mergeInto(LibraryManager.library, {
@@ -91,13 +95,20 @@ mergeInto(LibraryManager.library, {
       plomatPage.call(function() { _plomatPointer(kind, button, at[0], at[1]); });
     },
 
-    // GLUT's key codes for the keys that have no character of their own.
-    keyCodes: {Escape: 27, Enter: 13, Backspace: 8, Tab: 9, Delete: 127},
+    // GLUT's key codes for the keys that have no character of their own and
+    // that a demo uses. Tab, Enter and the rest stay the page's: they move
+    // the focus and press buttons.
+    keyCodes: {Escape: 27},
 
     key: function(event) {
       if (event.ctrlKey || event.metaKey || event.altKey) return;
       var target = event.target;
       if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName)))
+        return;
+      // Space presses a focused button or control; over the canvas or the
+      // page it is the program's.
+      if (event.key === ' ' && target && target.closest &&
+          target.closest('button, a, summary, [role=slider], [role=button]'))
         return;
       var code = event.key.length === 1 ? event.key.charCodeAt(0) : plomatPage.keyCodes[event.key];
       if (code === undefined || code > 255) return;
@@ -110,7 +121,9 @@ mergeInto(LibraryManager.library, {
       canvas.style.touchAction = 'none';
       plomatPage.listen(canvas, 'pointerdown', function(e) {
         if (e.isPrimary) canvas.setPointerCapture(e.pointerId);
+        // No focus by default (it would scroll), but the canvas takes it.
         e.preventDefault();
+        canvas.focus({preventScroll: true});
         plomatPage.pointer(1, e);
       });
       plomatPage.listen(canvas, 'pointermove', function(e) { plomatPage.pointer(0, e); });
@@ -121,6 +134,12 @@ mergeInto(LibraryManager.library, {
       });
       plomatPage.listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
       plomatPage.listen(document, 'keydown', plomatPage.key);
+      // Refused unless prevented: a context lost for good could never come back.
+      plomatPage.listen(canvas, 'webglcontextlost', function(e) {
+        e.preventDefault();
+        plomatPage.stop();
+        if (plomatPage.settings.onContextLost) plomatPage.settings.onContextLost();
+      });
       if (typeof ResizeObserver !== 'undefined') {
         plomatPage.resizeObserver = new ResizeObserver(plomatPage.fitCanvas);
         plomatPage.resizeObserver.observe(canvas);
@@ -129,11 +148,13 @@ mergeInto(LibraryManager.library, {
   },
 
   plomatStartPage__deps: ['$plomatPage', '$GL', 'plomatCanvasResized', 'plomatPointer',
-                          'plomatKey', 'plomatAdvance', 'plomatFrame'],
+                          'plomatKey', 'plomatAdvance', 'plomatFrame', 'plomatSliderCount',
+                          'plomatSlider', 'malloc'],
   plomatStartPage: function(width, height) {
     plomatPage.settings = Module['plomat'] || {};
     var canvas = Module['canvas'];
     if (!canvas) return 0;
+    if (plomatPage.settings.onWindowSize) plomatPage.settings.onWindowSize(width, height);
     // The drawing buffer starts at the window's size; the page's style
     // sheet may size the canvas, and the buffer follows that (fitCanvas).
     // A page that sizes the canvas has its size from the start (with a
@@ -162,6 +183,29 @@ mergeInto(LibraryManager.library, {
       plomatPage.call(function() { _plomatAdvance(ms); });
     };
     Module['plomatFrame'] = function() { return _plomatFrame(); };
+    // The toolkit's sliders: where each is on the canvas (drawing-buffer
+    // pixels, top-down), where its knob is along its track (from the left,
+    // or the bottom) and its fraction.
+    var sliderOut = 0;
+    Module['plomatSliders'] = function() {
+      var list = [];
+      if (plomatPage.ended) return list;
+      if (!sliderOut) sliderOut = _malloc(6 * 4);
+      var count = _plomatSliderCount();
+      for (var i = 0; i < count; i++) {
+        var fraction = _plomatSlider(i, sliderOut);
+        if (fraction < 0) continue;
+        var v = HEAP32.subarray(sliderOut >> 2, (sliderOut >> 2) + 6);
+        list.push({vertical: v[0] === 1, left: v[1], top: v[2], width: v[3], height: v[4],
+                   knob: v[5], fraction: fraction});
+      }
+      return list;
+    };
+    // A pointer event at a canvas pixel, as the pointer would give it: kind
+    // 0 move, 1 press, 2 release of the left button.
+    Module['plomatPointerAt'] = function(kind, x, y) {
+      plomatPage.call(function() { _plomatPointer(kind, 0, x, y); });
+    };
     plomatPage.bind();
     return 1;
   },

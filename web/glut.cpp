@@ -21,9 +21,12 @@
 // glutTimerFunc, the display, reshape, keyboard, special (never called: no
 // special keys), mouse, motion, passive motion and entry callbacks,
 // glutSwapBuffers (the buffer is kept, so nothing to do), glutMainLoop
-// (never returns), glutWireSphere. Keys: those with a character, Escape,
-// Enter, Backspace, Tab and Delete; mouse buttons left, middle and right.
+// (never returns), glutWireSphere. Keys: those with a character and Escape
+// (Tab, Enter and Space on a button are the page's); mouse buttons left,
+// middle and right.
 #include "web.h"
+
+#include "tarv.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -730,6 +733,32 @@ EMSCRIPTEN_KEEPALIVE void plomatAdvance(int ms)
 EMSCRIPTEN_KEEPALIVE int plomatFrame()
 {
     return int(frames);
+}
+
+// The toolkit's sliders, for the page's keyboard and screen-reader controls
+// over them: the number made, and slider index's place and state in out:
+// vertical (0 or 1), its window's left, top, width and height on the canvas
+// (pixels, top-down), and its knob's place along the track as the toolkit
+// counts it (from the left; from the bottom for a vertical one). Returns
+// its fraction, or -1 when there is no such slider.
+EMSCRIPTEN_KEEPALIVE int plomatSliderCount()
+{
+    return tarvSliderCount();
+}
+
+EMSCRIPTEN_KEEPALIVE double plomatSlider(int index, int* out)
+{
+    const TARVslider* slider = tarvSlider(index);
+    const Window* w = slider ? find(slider->window) : nullptr;
+    if (!w)
+        return -1;
+    const bool vertical = slider->type == TARV_VERTICAL;
+    int x, y;
+    origin(*w, &x, &y);
+    out[0] = vertical;
+    out[1] = x, out[2] = y, out[3] = w->width, out[4] = w->height;
+    out[5] = slider->knob;
+    return slider->fraction;
 }
 
 }  // extern "C"

@@ -28,10 +28,25 @@ var plomatCannotRun = (function () {
   if (needs.length === 0) {
     return null;
   }
+  // What to try depends on what is missing. A recent browser can lack
+  // WebAssembly too: a setting or a school's policy that turns its
+  // JavaScript compiler off (a "JIT" or "enhanced security" setting) takes
+  // WebAssembly with it.
+  var advice = [];
+  if (needs[0] === "WebAssembly") {
+    advice.push("If a setting or a policy turns off the browser's JavaScript compiler " +
+      "(\"JIT\", \"enhanced security\", a lockdown mode), allow it for this page or ask " +
+      "whoever looks after the computer; else try a recent Firefox, Chrome, Edge or Safari.");
+  } else if (needs.length > 1 || needs[0] !== "WebGL") {
+    advice.push("Try a recent Firefox, Chrome, Edge or Safari.");
+  }
+  if (needs[needs.length - 1] === "WebGL") {
+    advice.push("For WebGL, turn on \"hardware acceleration\" in the browser's settings, " +
+      "or try another browser or computer.");
+  }
   var text = "This demo cannot run in this browser: it needs " + needs.join(" and ") + ", " +
-    "which this browser does not have or has turned off. " +
-    "Try a recent Firefox, Chrome, Edge or Safari; if WebGL is the trouble, turn on " +
-    "\"hardware acceleration\" in the browser's settings, or try another computer.";
+    "which this browser does not have or has turned off. " + advice.join(" ");
+  document.body.className += " cannotRun";
   document.getElementById("messageText").textContent = text;
   document.getElementById("message").hidden = false;
   document.getElementById("canvas").hidden = true;

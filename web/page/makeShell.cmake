@@ -2,10 +2,11 @@
 # the program: run as cmake -P makeShell.cmake with
 #   -DPAGE_DIR=<web/page> -DNAME=<program> -DFAMILY=<family> -DKEYS=<key table>
 #   -DPICTURE=<the picture it reads, or nothing>
+#   -DSLIDERS=<the sliders' names>
 #   -DEXTRA=<a module's .js to carry, or nothing> -DOUTPUT=<file>
-# The page's style, scripts and key table go inline, so the page needs no
+# The page's style, scripts, key table and sliders' names go inline, so the page needs no
 # other file.
-foreach(var PAGE_DIR NAME FAMILY KEYS OUTPUT)
+foreach(var PAGE_DIR NAME FAMILY KEYS SLIDERS OUTPUT)
   if(NOT ${var})
     message(FATAL_ERROR "makeShell.cmake: -D${var}=... missing")
   endif()
@@ -29,6 +30,7 @@ file(READ ${PAGE_DIR}/page.css PAGE_STYLE)
 file(READ ${PAGE_DIR}/check.js PAGE_CHECK)
 file(READ ${PAGE_DIR}/page.js PAGE_SCRIPT)
 file(READ ${KEYS} PAGE_KEYS)
+file(READ ${SLIDERS} PAGE_SLIDERS)
 set(PAGE_EXTRA "")
 if(EXTRA)
   file(READ ${EXTRA} extraScript)

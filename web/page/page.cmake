@@ -5,7 +5,9 @@
 #   plomat_web_page(<program>)
 #     Links <program> into one self-contained page around the shell of
 #     web/page/shell.html.in, with the key table web/page/keys-<program>.txt
-#     or else keys-<family>.txt. The pages of the programs that read a
+#     or else keys-<family>.txt, and the sliders' names, one a line in the
+#     order the program makes them, of web/page/sliders-<program>.txt or
+#     else sliders-<family>.txt. The pages of the programs that read a
 #     picture (the catalogue's picture) carry the module plomatRawPicture
 #     too, which turns a picture of the user's own into one with makeraw's
 #     code.
@@ -42,6 +44,11 @@ function(plomat_web_page n)
     set(keys ${plomatPageDir}/keys-${family}.txt)
   endif()
 
+  set(sliders ${plomatPageDir}/sliders-${n}.txt)
+  if(NOT EXISTS ${sliders})
+    set(sliders ${plomatPageDir}/sliders-${family}.txt)
+  endif()
+
   set(extra "")
   set(extraTarget "")
   get_property(picture GLOBAL PROPERTY plomat_${n}_picture)
@@ -56,9 +63,9 @@ function(plomat_web_page n)
   list(TRANSFORM sources PREPEND ${plomatPageDir}/)
   add_custom_command(OUTPUT ${shell}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}
-            -DPICTURE=${picture} -DKEYS=${keys} -DEXTRA=${extra} -DOUTPUT=${shell}
+            -DPICTURE=${picture} -DKEYS=${keys} -DSLIDERS=${sliders} -DEXTRA=${extra} -DOUTPUT=${shell}
             -P ${plomatPageDir}/makeShell.cmake
-    DEPENDS ${sources} ${keys} ${extraTarget}
+    DEPENDS ${sources} ${keys} ${sliders} ${extraTarget}
     COMMENT "Writing the page shell of ${n}"
     VERBATIM)
   add_custom_target(${n}PageShell DEPENDS ${shell})

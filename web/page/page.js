@@ -7,13 +7,14 @@
 // web platform binds the pointer and the keyboard, follows the canvas's size
 // and calls plomat.onExit when the program ends.
 
-const canvas = document.getElementById("canvas");
+let canvas = document.getElementById("canvas");
 const screenBox = document.getElementById("screen");
 const consolePanel = document.getElementById("console");
 const messageBox = document.getElementById("message");
 const messageText = document.getElementById("messageText");
 const restartButton = document.getElementById("restart");
 const dismissButton = document.getElementById("dismiss");
+const fillButton = document.getElementById("fill");
 
 // The program running on the canvas, or null once it has ended; running is
 // true from a start until the program ends.
@@ -25,30 +26,69 @@ let starts = 0;
 // The picture the page's program reads (thisPage.picture): null for the one built
 // into the page, else 1024 x 512 x 3 bytes, bottom row first.
 let ownPicture = null;
+// True once the browser has taken the canvas's WebGL context back: the next
+// start needs a canvas of its own.
+let contextLost = false;
 
-// Drawing-buffer pixels per CSS pixel. At 1 the sliders keep their size on
-// the page (20 CSS pixels, enough for a finger) and the browser enlarges the
-// picture on a high-density screen without smoothing (image-rendering in the
-// style sheet), so the sliders' lines stay sharp and every pixel whole.
-const pixelRatio = 1;
+// Drawing-buffer pixels per CSS pixel. At 1 the browser enlarges the picture
+// on a high-density screen without smoothing (image-rendering in the style
+// sheet), so the sliders' lines stay sharp and every pixel whole. On a touch
+// screen the textured demos, whose sliders are 20 pixels thick, are drawn at
+// half the resolution and enlarged twice, so that a slider is 40 CSS pixels
+// thick, wide enough for a finger; the lighting demos' are 40 already.
+const touchPixelRatio = {lighting: 1, texture: 0.5};
+const pixelRatio = matchMedia("(pointer: coarse)").matches ? touchPixelRatio[thisPage.family] : 1;
 
-// The console panel keeps every line. It follows the output while it is
-// scrolled to its end, and stays put while someone reads further up.
+// The shape of the program's own window (its glutInitWindowSize), which the
+// canvas keeps unless the user chose to fill the space; until the program
+// has said it, the box's.
+let programShape = null;
+let filling = false;
+
+// --- The console -------------------------------------------------------------
+
+// The console panel keeps every line, one block each, and takes in what was
+// printed once a frame: a line costs the same however many came before it.
+// It follows the output while it is scrolled to its end, and stays put while
+// someone reads further up (known from its scroll events, not from measuring
+// it at every line).
+let pendingLines = null;
+let followingOutput = true;
+
 function printLine(text, isError) {
-  const following =
-    consolePanel.scrollHeight - consolePanel.scrollTop - consolePanel.clientHeight < 2;
+  const line = document.createElement("div");
+  line.textContent = text + "\n";
   if (isError) {
-    const span = document.createElement("span");
-    span.className = "error";
-    span.textContent = text + "\n";
-    consolePanel.append(span);
-  } else {
-    consolePanel.append(text + "\n");
+    line.className = "error";
   }
-  if (following) {
+  if (pendingLines === null) {
+    pendingLines = document.createDocumentFragment();
+    requestAnimationFrame(flushConsole);
+  }
+  pendingLines.append(line);
+}
+
+function flushConsole() {
+  if (pendingLines === null) {
+    return;
+  }
+  consolePanel.append(pendingLines);
+  pendingLines = null;
+  if (followingOutput) {
     consolePanel.scrollTop = consolePanel.scrollHeight;
   }
 }
+
+function clearConsole() {
+  pendingLines = null;
+  consolePanel.textContent = "";
+  followingOutput = true;
+}
+
+consolePanel.addEventListener("scroll", () => {
+  followingOutput =
+    consolePanel.scrollHeight - consolePanel.scrollTop - consolePanel.clientHeight < 2;
+}, {passive: true});
 
 // A message over the canvas: the program's end, with a button to start it
 // again, or a note that can be put away.
@@ -96,19 +136,47 @@ function makeKeyButtons() {
   }
 }
 
-// The canvas takes the space its box is given, rounded down to whole CSS
-// pixels so that the drawing buffer maps onto the page pixel for pixel.
+// The canvas in its box in whole CSS pixels, so that the drawing buffer maps
+// onto the page pixel for pixel: at the program's shape, as large as the box
+// allows and in its middle, or filling the box when the user chose that.
+function fitCanvas() {
+  const box = screenBox.getBoundingClientRect();
+  let width = Math.max(1, Math.floor(box.width));
+  let height = Math.max(1, Math.floor(box.height));
+  if (programShape !== null && !filling) {
+    const scale = Math.min(width / programShape.width, height / programShape.height);
+    width = Math.max(1, Math.round(programShape.width * scale));
+    height = Math.max(1, Math.round(programShape.height * scale));
+  }
+  canvas.style.width = width + "px";
+  canvas.style.height = height + "px";
+  canvas.style.left = Math.floor((box.width - width) / 2) + "px";
+  canvas.style.top = Math.floor((box.height - height) / 2) + "px";
+}
+
 function followScreenBox() {
-  const fit = () => {
-    const box = screenBox.getBoundingClientRect();
-    canvas.style.width = Math.max(1, Math.floor(box.width)) + "px";
-    canvas.style.height = Math.max(1, Math.floor(box.height)) + "px";
-  };
-  fit();
-  new ResizeObserver(fit).observe(screenBox);
+  fitCanvas();
+  new ResizeObserver(fitCanvas).observe(screenBox);
+}
+
+// Called by the program as it opens its window, before it reads the
+// canvas's size: from then on the canvas has the window's shape.
+function takeProgramShape(width, height) {
+  programShape = {width, height};
+  document.body.style.setProperty("--programShape", `${width} / ${height}`);
+  fillButton.hidden = false;
+  fitCanvas();
+}
+
+function toggleFill() {
+  filling = !filling;
+  fillButton.setAttribute("aria-pressed", String(filling));
+  document.body.classList.toggle("fill", filling);
+  fitCanvas();
 }
 
 function programEnded(status) {
+  flushConsole();
   instance = null;
   running = false;
   if (status === 0) {
@@ -118,9 +186,33 @@ function programEnded(status) {
   }
 }
 
+// The browser took the WebGL context back (a graphics driver's reset or
+// update, a laptop's sleep): the program has stopped with it, and a start
+// again gets a new canvas.
+function contextWasLost() {
+  flushConsole();
+  contextLost = true;
+  instance = null;
+  running = false;
+  showMessage("The demo stopped: the browser took its drawing away (a reset of the graphics " +
+              "driver, or the computer's sleep, can do that). Start it again to go on.", true);
+}
+
+// A new canvas in the old one's place, with its attributes.
+function freshCanvas() {
+  const fresh = canvas.cloneNode(false);
+  canvas.replaceWith(fresh);
+  canvas = fresh;
+  contextLost = false;
+  fitCanvas();
+}
+
 async function startProgram() {
   hideMessage();
-  consolePanel.textContent = "";
+  clearConsole();
+  if (contextLost) {
+    freshCanvas();
+  }
   const preRun = [];
   if (ownPicture !== null) {
     const picture = ownPicture;
@@ -135,7 +227,12 @@ async function startProgram() {
       print: (line) => printLine(line, false),
       printErr: (line) => printLine(line, true),
       preRun,
-      plomat: {pixelRatio, onExit: (status) => thisStart === starts && programEnded(status)},
+      plomat: {
+        pixelRatio,
+        onExit: (status) => thisStart === starts && programEnded(status),
+        onWindowSize: takeProgramShape,
+        onContextLost: () => thisStart === starts && contextWasLost(),
+      },
     });
   } catch (error) {
     if (thisStart === starts) {
@@ -162,6 +259,141 @@ function restartProgram() {
   startProgram();
 }
 
+// A page on the tests' manual clock moves only when a test advances it:
+// opened so by a user (a copied link), it says why it stands still.
+function noteManualClock() {
+  if (new URLSearchParams(location.search).get("plomatClock") !== "manual") {
+    return;
+  }
+  const notice = document.getElementById("clockNotice");
+  notice.textContent = "This page runs on a test's clock (plomatClock=manual in its address): " +
+    "the demo moves only when a test tells it to. Open the page without it to see the demo run.";
+  notice.hidden = false;
+}
+
+// --- The sliders for keyboards and screen readers -------------------------------
+
+// One control over each of the program's sliders: in the tab order, named by
+// what it moves, saying where it stands. Its keys move the program's slider
+// as the pointer does, by pressing, dragging and releasing on it, so that
+// the program hears what a pointer would have told it.
+const sliderBox = document.getElementById("sliders");
+let sliderControls = [];
+
+// The toolkit's geometry (tarv/tarv.cpp), along a track as it counts (from
+// the left, from the bottom): a press this near the knob grabs it, and a
+// drag moves the knob only while the pointer is within these margins.
+const knobReach = 20;
+const dragMargins = {low: 4, high: 7};
+const knobTravelLoss = 49;
+// An arrow key moves the knob by this share of its travel, at least a pixel.
+const arrowShare = 0.01;
+
+function sliderNames() {
+  return document.getElementById("sliderNames").textContent.split("\n").filter((line) => line.trim() !== "");
+}
+
+// The canvas pixel at a place along a slider's track, through its middle.
+function sliderPoint(slider, along) {
+  return slider.vertical
+    ? [slider.left + Math.floor(slider.width / 2), slider.top + slider.height - along]
+    : [slider.left + along, slider.top + Math.floor(slider.height / 2)];
+}
+
+// Moves a slider as a pointer would: toward its higher end (right, top) for
+// direction 1, the lower for -1; step "arrow", "page" or "end".
+function moveSlider(index, direction, step) {
+  const slider = instance === null ? undefined : instance.plomatSliders()[index];
+  if (slider === undefined) {
+    return;
+  }
+  const length = slider.vertical ? slider.height : slider.width;
+  const press = (along) => instance.plomatPointerAt(1, ...sliderPoint(slider, along));
+  const release = (along) => instance.plomatPointerAt(2, ...sliderPoint(slider, along));
+  if (step === "page") {
+    // A press in the groove beside the knob pages once; released at once.
+    const along = Math.max(1, Math.min(length - 1, slider.knob + direction * (knobReach + 1)));
+    press(along);
+    release(along);
+    return;
+  }
+  let target;
+  if (step === "end") {
+    target = direction > 0 ? length - dragMargins.high : dragMargins.low;
+  } else {
+    const pixels = Math.max(1, Math.round((length - knobTravelLoss) * arrowShare));
+    target = Math.max(dragMargins.low, Math.min(length - dragMargins.high, slider.knob + direction * pixels));
+  }
+  press(slider.knob);
+  instance.plomatPointerAt(0, ...sliderPoint(slider, target));
+  release(target);
+}
+
+const sliderKeys = {
+  ArrowRight: [1, "arrow"], ArrowUp: [1, "arrow"], ArrowLeft: [-1, "arrow"], ArrowDown: [-1, "arrow"],
+  PageUp: [1, "page"], PageDown: [-1, "page"], End: [1, "end"], Home: [-1, "end"],
+};
+
+function makeSliderControl(index, name, vertical) {
+  const control = document.createElement("div");
+  control.className = "slider";
+  control.tabIndex = 0;
+  control.setAttribute("role", "slider");
+  control.setAttribute("aria-label", name);
+  control.setAttribute("aria-orientation", vertical ? "vertical" : "horizontal");
+  control.setAttribute("aria-valuemin", "0");
+  control.setAttribute("aria-valuemax", "100");
+  control.addEventListener("keydown", (event) => {
+    const move = sliderKeys[event.key];
+    if (move === undefined || event.ctrlKey || event.metaKey || event.altKey) {
+      return;
+    }
+    event.preventDefault();
+    moveSlider(index, ...move);
+    syncSliders();
+  });
+  sliderBox.append(control);
+  return control;
+}
+
+// The controls follow the sliders' places and values; run once a frame, it
+// writes to the page only what changed.
+function syncSliders() {
+  const sliders = instance === null ? [] : instance.plomatSliders();
+  if (sliders.length !== sliderControls.length) {
+    sliderBox.textContent = "";
+    const names = sliderNames();
+    sliderControls = sliders.map((slider, i) =>
+      makeSliderControl(i, names[i] ?? `slider ${i + 1}`, slider.vertical));
+  }
+  const scaleX = canvas.clientWidth / canvas.width;
+  const scaleY = canvas.clientHeight / canvas.height;
+  sliders.forEach((slider, i) => {
+    const control = sliderControls[i];
+    const place = {
+      left: `${canvas.offsetLeft + slider.left * scaleX}px`,
+      top: `${canvas.offsetTop + slider.top * scaleY}px`,
+      width: `${slider.width * scaleX}px`,
+      height: `${slider.height * scaleY}px`,
+    };
+    for (const [property, value] of Object.entries(place)) {
+      if (control.style[property] !== value) {
+        control.style[property] = value;
+      }
+    }
+    const percent = String(Math.round(slider.fraction * 100));
+    if (control.getAttribute("aria-valuenow") !== percent) {
+      control.setAttribute("aria-valuenow", percent);
+      control.setAttribute("aria-valuetext", `${percent} %`);
+    }
+  });
+}
+
+function followSliders() {
+  syncSliders();
+  requestAnimationFrame(followSliders);
+}
+
 // --- Your own picture (textured demos) -----------------------------------------
 
 const rawWidth = 1024;
@@ -176,7 +408,62 @@ function isPngOrJpeg(bytes) {
   return startsWith(png) || startsWith(jpeg);
 }
 
-// The browser decodes; the picture's own colour values are kept (no colour
+// The largest picture taken, as makeraw bounds it: its size is read from
+// the file's header before anything is decoded, so that a picture too large
+// costs no memory.
+const maxPictureSide = 32768;
+const maxPicturePixels = 67108864;
+
+// {width, height} as a PNG's IHDR or a JPEG's frame header says, or null
+// when the header cannot be read.
+function pictureSize(bytes) {
+  const be16 = (at) => (bytes[at] << 8) | bytes[at + 1];
+  const be32 = (at) => ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+  if (bytes[0] === 0x89) {
+    const ihdr = [0x49, 0x48, 0x44, 0x52];
+    if (bytes.length < 24 || !ihdr.every((byte, i) => bytes[12 + i] === byte)) {
+      return null;
+    }
+    return {width: be32(16), height: be32(20)};
+  }
+  // JPEG: the segments after the start of image, up to the first start of
+  // frame (any of SOF0 to SOF15 but DHT, JPG and DAC, which share the range).
+  let at = 2;
+  while (at + 4 <= bytes.length) {
+    if (bytes[at] !== 0xff) {
+      return null;
+    }
+    const marker = bytes[at + 1];
+    if (marker === 0xff) {
+      at += 1;  // a fill byte
+    } else if (marker === 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+      at += 2;  // markers without a length
+    } else if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
+      return at + 9 <= bytes.length ? {width: be16(at + 7), height: be16(at + 5)} : null;
+    } else if (marker === 0xd9 || marker === 0xda) {
+      return null;  // the image's data or its end before any frame
+    } else {
+      at += 2 + be16(at + 2);
+    }
+  }
+  return null;
+}
+
+// Why a picture of that header cannot be taken, in makeraw's words, or null.
+function sizeRefusal(size) {
+  if (size === null || size.width === 0 || size.height === 0) {
+    return "damaged: its size cannot be read";
+  }
+  if (size.width > maxPictureSide || size.height > maxPictureSide ||
+      size.width * size.height > maxPicturePixels) {
+    return `picture too large: ${size.width} × ${size.height}, the most is ${maxPictureSide} ` +
+      `pixels a side and ${maxPicturePixels} pixels in all`;
+  }
+  return null;
+}
+
+// The browser decodes, turning the picture as its EXIF orientation says;
+// the picture's own colour values are kept (no colour
 // management) and its alpha is left apart (not multiplied in), so that the
 // step below lays it on black as makeraw does.
 async function decodePicture(bytes) {
@@ -203,7 +490,7 @@ async function rawFromPicture({rgba, width, height}) {
   try {
     module.HEAPU8.set(rgba, input);
     if (!module._rawFromRgba(input, width, height, output)) {
-      throw new Error("it is too large (at most 8192 × 8192 pixels) or memory ran out");
+      throw new Error("memory ran out");
     }
     return module.HEAPU8.slice(output, output + rawWidth * rawHeight * 3);
   } finally {
@@ -218,6 +505,10 @@ async function useOwnPicture(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (!isPngOrJpeg(bytes)) {
       throw new Error("not a PNG or JPEG file");
+    }
+    const refusal = sizeRefusal(pictureSize(bytes));
+    if (refusal !== null) {
+      throw new Error(refusal);
     }
     raw = await rawFromPicture(await decodePicture(bytes));
   } catch (error) {
@@ -254,12 +545,15 @@ function offerOwnPicture() {
 // --------------------------------------------------------------------------------
 
 if (plomatCannotRun === null) {
+  noteManualClock();
   makeKeyButtons();
   followScreenBox();
+  fillButton.addEventListener("click", toggleFill);
   restartButton.addEventListener("click", restartProgram);
   document.getElementById("dismiss").addEventListener("click", hideMessage);
   if (thisPage.picture) {
     offerOwnPicture();
   }
   startProgram();
+  followSliders();
 }

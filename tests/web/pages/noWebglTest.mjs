@@ -1,5 +1,7 @@
 // A browser without WebGL, or without WebAssembly: every page says in plain
-// words why the demo cannot run, instead of staying blank, and starts nothing.
+// words why the demo cannot run, at the top where it is seen, with the way
+// out that fits (WebAssembly is missing in a recent browser too, when a
+// setting or a policy turns its compiler off), and starts nothing.
 
 import assert from "node:assert/strict";
 import {describe, it} from "node:test";
@@ -9,12 +11,12 @@ import * as kit from "./pageKit.mjs";
 // Chromium turns WebGL off by a flag; a browser without WebAssembly is
 // Chromium with it taken away before the page's scripts run.
 const browsers = [
-  {without: "WebGL", flags: ["--disable-webgl"], programs: kit.programs},
-  {without: "WebAssembly", flags: [], programs: [kit.program("tremlin")],
+  {without: "WebGL", flags: ["--disable-webgl"], programs: kit.programs, advice: /hardware acceleration/},
+  {without: "WebAssembly", flags: [], programs: [kit.program("tremlin")], advice: /a setting or a policy/,
    prepare: (page) => page.evaluateOnNewDocument(() => delete globalThis.WebAssembly)},
 ];
 
-for (const {without, flags, programs, prepare} of browsers) describe(`without ${without}`, () => {
+for (const {without, flags, programs, prepare, advice} of browsers) describe(`without ${without}`, () => {
   const session = kit.testBrowser({flags});
 
   for (const entry of programs) {
@@ -23,6 +25,13 @@ for (const {without, flags, programs, prepare} of browsers) describe(`without ${
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       const text = await page.$eval("#messageText", (p) => p.textContent);
       assert.match(text, new RegExp(`cannot run in this browser: it needs ${without}[ ,]`));
+      assert.match(text, advice);
+      // At the top, with no empty panel below or beside it.
+      const top = await page.$eval("#message", (box) => box.getBoundingClientRect().top);
+      assert.ok(top < 150, `the words stand ${top} px down`);
+      for (const panel of ["#console", "#keys"]) {
+        assert.equal(await page.$eval(panel, (e) => e.offsetParent), null, `${panel} shows`);
+      }
       assert.equal(await page.$eval("#canvas", (canvas) => canvas.hidden), true);
       assert.equal(await kit.consoleText(page), "");
       assert.deepEqual(page.errors, []);

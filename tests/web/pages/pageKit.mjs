@@ -171,3 +171,12 @@ export async function buttonLines(page, key) {
   await pressButton(page, key);
   return linesAfter(page, count);
 }
+
+// Presses a key as the keyboard does, "Shift+Tab" with Shift held.
+export async function pressKey(page, key) {
+  const parts = key.split("+");
+  const modifiers = parts.slice(0, -1);
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(parts.at(-1));
+  for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+}

@@ -115,6 +115,79 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
   });
 });
 
+// The first bytes of a PNG (signature and header chunk) claiming a size;
+// the rest of the file is missing, so only a size read from the header can
+// say anything of it.
+function pngHeader(width, height) {
+  const bytes = Buffer.alloc(33);
+  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(bytes, 0);
+  bytes.writeUInt32BE(13, 8);
+  bytes.write("IHDR", 12, "latin1");
+  bytes.writeUInt32BE(width, 16);
+  bytes.writeUInt32BE(height, 20);
+  bytes.set([8, 2, 0, 0, 0], 24);  // 8 bits, RGB
+  return bytes;
+}
+
+// A JPEG's start, an APP0 segment, then a frame header (baseline 0xc0,
+// progressive 0xc2) claiming a size.
+function jpegHeader(width, height, frame = 0xc0) {
+  const app0 = [0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 1, 1, 0, 0, 1, 0, 1, 0, 0];
+  const sof = [0xff, frame, 0x00, 0x11, 8, height >> 8, height & 0xff, width >> 8, width & 0xff, 3,
+               1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1];
+  return Buffer.from([0xff, 0xd8, ...app0, ...sof]);
+}
+
+const tooLarge = (width, height) => `picture too large: ${width} × ${height}, the most is 32768 ` +
+  "pixels a side and 67108864 pixels in all";
+
+// Refused by the size its header claims, before any decoding, in makeraw's
+// words; a size within the bounds goes on to the decoder (which finds the
+// rest missing).
+const claims = [
+  {name: "square.png", bytes: pngHeader(16384, 16384), refusal: tooLarge(16384, 16384)},
+  {name: "wide.png", bytes: pngHeader(32769, 1), refusal: tooLarge(32769, 1)},
+  {name: "huge.png", bytes: pngHeader(0xffffffff, 0xffffffff), refusal: tooLarge(4294967295, 4294967295)},
+  {name: "photo.jpg", bytes: jpegHeader(8193, 8193), refusal: tooLarge(8193, 8193)},
+  {name: "tall.jpg", bytes: jpegHeader(10, 40000, 0xc2), refusal: tooLarge(10, 40000)},
+  {name: "noSize.jpg", bytes: jpegHeader(100, 0), refusal: "damaged: its size cannot be read"},
+  {name: "fits.png", bytes: pngHeader(16384, 4096), refusal: null},
+  {name: "fits.jpg", bytes: jpegHeader(32768, 2048), refusal: null},
+];
+
+describe("a picture's size, read first", () => {
+  const session = kit.testBrowser();
+  let folder;
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
+  });
+  after(() => {
+    rmSync(folder, {recursive: true, force: true});
+  });
+
+  it("tremlin refuses a picture too large by its header, and keeps its own", async () => {
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
+    const running = await page.evaluateHandle(() => instance);
+    for (const {name, bytes, refusal} of claims) {
+      writeFileSync(join(folder, name), bytes);
+      await choosePicture(page, join(folder, name));
+      await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
+      const said = await page.$eval("#messageText", (p) => p.textContent);
+      const [, reason] = said.match(/^\S+ cannot be used: (.*)\. The demo keeps its picture\.$/) ?? [];
+      assert.ok(reason !== undefined, said);
+      if (refusal === null) {
+        assert.doesNotMatch(reason, /too large|size cannot be read/, name);
+      } else {
+        assert.equal(reason, refusal, name);
+      }
+      await page.click("#dismiss");
+    }
+    assert.equal(await page.evaluate((old) => instance === old, running), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
 describe("own picture", () => {
   const session = kit.testBrowser();
   let folder;

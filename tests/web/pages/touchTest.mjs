@@ -8,6 +8,9 @@ import {describe, it} from "node:test";
 import * as kit from "./pageKit.mjs";
 
 const row = 10;  // the middle of the top slider, the light's x
+// A touch screen from the start, as a tablet is: the page lays itself out
+// for fingers when it loads.
+const tablet = {width: 1280, height: 800, hasTouch: true};
 const trackLessTravel = 49;
 
 function lightX(lines) {
@@ -20,7 +23,7 @@ describe("touch", () => {
   const session = kit.testBrowser();
 
   it("a finger drags the top knob of halvex, and the light follows", async () => {
-    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")));
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")), tablet);
     assert.equal(await page.$eval("#canvas", (c) => getComputedStyle(c).touchAction), "none");
     await kit.framesPass(page, 2);
     let pixels = await kit.canvasPixels(page);
@@ -53,7 +56,7 @@ describe("touch", () => {
   });
 
   it("a finger held in the groove pages the knob to the end of the track", async () => {
-    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")));
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")), tablet);
     await kit.framesPass(page, 2);
     const width = await page.$eval("#canvas", (c) => c.width);
     const right = width - 2;

@@ -1,0 +1,35 @@
+// The drawing half of the web platform (web.h's webGl) as a record: the GL
+// layer's tests see what reaches WebGL, with no browser.
+#include "fakeWebGl.h"
+
+namespace web::webGl {
+
+std::vector<Setting> drawn;
+
+bool start()
+{
+    return true;
+}
+
+void setLayout(const std::vector<Place>&) {}
+
+void draw(const Setting& setting, unsigned, const std::vector<Vertex>&)
+{
+    drawn.push_back(setting);
+}
+
+void clear(const Setting&, bool, bool, const float[4], float) {}
+
+void generateTextures(int count, unsigned* names)
+{
+    static unsigned next = 1;
+    for (int i = 0; i < count; i++)
+        names[i] = next++;
+}
+
+void bindTexture(unsigned) {}
+void textureParameter(unsigned, unsigned, int) {}
+void textureImage(unsigned, int, unsigned, int, int, unsigned, const void*) {}
+void unpackAlignment(int) {}
+
+}  // namespace web::webGl
