@@ -303,23 +303,23 @@ TEST_P(Lighting, MovesTheLightWhenTheTopKnobIsDragged)
     EXPECT_TRUE(waitUntil([&] { return server.pixels(scene()) != before; }))
         << "the shading did not change";
     typeOverScene("e");
-    // The knob moves with the pointer, from 307 to 357 of a travel of 569.
-    std::string expected = lightXLine((357.0 - 23) / 569);
+    // The knob moves with the pointer, from 307 to 357.
+    std::string expected = lightAtKnob357;
     EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
 }
 
 struct ClickCase {
     const char* name;
-    int x;     // along the top slider, pressed and released at once
-    int knob;  // where the knob ends up
+    int x;              // along the top slider, pressed and released at once
+    const char* light;  // what 'e' prints then
 };
 
 // One page is 618 / 25 pixels; a press on the knob leaves it where it is, at
 // the fraction 284/569 just below the middle.
 const ClickCase clickCases[] = {
-    {"onTheKnob", horizontalKnob, 307},
-    {"rightOfTheKnob", 500, 331},
-    {"leftOfTheKnob", 100, 282},
+    {"onTheKnob", horizontalKnob, lightAtKnob307},
+    {"rightOfTheKnob", 500, lightAtKnob331},
+    {"leftOfTheKnob", 100, lightAtKnob282},
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out)
@@ -335,7 +335,7 @@ TEST_P(LightingClick, SetsTheLightFromTheKnobOnce)
     Rect top = slider(0);
     server.click(atX(top, c.x), atY(top, 10));
     typeOverScene("e");
-    std::string expected = lightXLine((c.knob - 23.0) / 569);
+    std::string expected = c.light;
     EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
 }
 

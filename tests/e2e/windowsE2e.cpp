@@ -736,8 +736,8 @@ TEST_F(WindowsE2e, DraggingTheTopKnobMovesTheLight)
     typeOnScene(window, "e");
     typeEscape(window);
     ASSERT_EQ(program.process().waitForExit(exitMs), 0) << program.errors();
-    // The knob moves with the pointer, from 307 to 357 of a travel of 569.
-    EXPECT_EQ(program.output(), startOutput(halvex) + startLight + lightXLine((357.0 - 23) / 569));
+    // The knob moves with the pointer, from 307 to 357.
+    EXPECT_EQ(program.output(), startOutput(halvex) + startLight + lightAtKnob357);
 }
 
 }  // namespace
