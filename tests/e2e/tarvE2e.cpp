@@ -653,3 +653,74 @@ TEST(SliderWindowTest, AHeldPressPagesAtOnceThenAfterHalfASecondThenEvery20Ms)
     EXPECT_GE(seenMs.back() - seenMs[1], ticks * repeatMs - pollSlackMs) << "repeats too fast";
     EXPECT_LT(seenMs.back() - seenMs[1], ticks * 5 * repeatMs) << "repeats too slow";
 }
+
+// The bevel colours of a raised knob, worked out by hand: the bottom and
+// right edges step from (0.275, 0.2, 0.2) by 1/15 inwards, and by 0.15 more
+// on a knob under the pointer; the left and top edges step from (0.875,
+// 0.8, 0.8) down by 1/15, lit or not. (Which of a box's outermost and
+// innermost strips show depends on where the renderer puts lines on pixel
+// corners; these show on Mesa.)
+const Rgb darkInner = rgb(0.4083, 0.3333, 0.3333);  // 0.275 + 2/15, 0.2 + 2/15
+const Rgb litDarkOuter = rgb(0.425, 0.35, 0.35);
+const Rgb litDarkMiddle = rgb(0.4917, 0.4167, 0.4167);
+const Rgb litDarkInner = rgb(0.5583, 0.4833, 0.4833);
+const Rgb lightOuter = rgb(0.875, 0.8, 0.8);
+const Rgb lightMiddle = rgb(0.8083, 0.7333, 0.7333);
+
+// Across a knob's face, 10 pixels beyond its middle: the pointer over the
+// knob brightens its face and its bottom and right edges, and nothing else.
+TEST(SliderWindowTest, HoverBrightensTheKnobsFaceAndItsBottomAndRightEdges)
+{
+    const struct {
+        std::size_t slider;
+        int knob;
+        std::vector<Rgb> unlit, lit;  // shown across the knob, lit or not
+        std::vector<Rgb> goneWhenLit;
+    } knobs[] = {
+        // Across A's bottom and top edges; the groove's top edge shows the
+        // unlit dark colours but the innermost.
+        {0, 110, {knobFace, darkInner, lightOuter, lightMiddle},
+         {litKnobFace, litDarkOuter, litDarkMiddle, litDarkInner, lightOuter, lightMiddle},
+         {knobFace, darkInner}},
+        // Across C's left and right edges; the groove's left edge shows
+        // the unlit dark colours.
+        {2, 123, {knobFace, lightOuter, lightMiddle},
+         {litKnobFace, litDarkOuter, litDarkMiddle, lightOuter, lightMiddle}, {knobFace}},
+    };
+    const std::vector<Rgb> litOnly = {litKnobFace, litDarkOuter, litDarkMiddle, litDarkInner};
+    XServer server;
+    server.movePointer(server.width() - 1, server.height() - 1);
+    SliderWindow sliderWindow(server);
+    ASSERT_NE(sliderWindow.window, 0u) << sliderWindow.program.output();
+    EXPECT_EQ(sliderWindow.waitUntilWhole(), "");
+    Rect parent = sliderWindow.parent();
+    for (const auto& knob : knobs) {
+        const Slider& slider = fourSliders[knob.slider];
+        SCOPED_TRACE(slider.name);
+        Placed p = sliderWindow.placed(knob.slider, parent);
+        int x, y;
+        trackPoint(slider, p, parent, knob.knob + 10, x, y);
+        const Rect across = slider.type == horizontal
+            ? Rect {x, parent.y + p.rect.y, 1, p.rect.height}
+            : Rect {parent.x + p.rect.x, y, p.rect.width, 1};
+        std::string seen;
+        auto shows = [&](const std::vector<Rgb>& wanted, const std::vector<Rgb>& unwanted) {
+            const std::vector<Rgb> pixels = server.pixels(across);
+            seen.clear();
+            for (Rgb c : pixels)
+                seen += kit::toString(c) + " ";
+            auto has = [&](Rgb colour) {
+                return std::any_of(pixels.begin(), pixels.end(),
+                                   [&](Rgb c) { return near(c, colour, 1); });
+            };
+            return std::all_of(wanted.begin(), wanted.end(), has) &&
+                std::none_of(unwanted.begin(), unwanted.end(), has);
+        };
+        EXPECT_TRUE(waitUntil([&] { return shows(knob.unlit, litOnly); })) << seen;
+        int overX, overY;
+        trackPoint(slider, p, parent, knob.knob + 5, overX, overY);
+        server.movePointer(overX, overY);
+        EXPECT_TRUE(waitUntil([&] { return shows(knob.lit, knob.goneWhenLit); })) << seen;
+        server.movePointer(server.width() - 1, server.height() - 1);
+    }
+}
