@@ -651,7 +651,8 @@ TEST(SliderWindowTest, AHeldPressPagesAtOnceThenAfterHalfASecondThenEvery20Ms)
     EXPECT_LT(seenMs[1], firstRepeatMs + 400) << "the first repeat came late";
     const int ticks = int(seenMs.size()) - 2;
     EXPECT_GE(seenMs.back() - seenMs[1], ticks * repeatMs - pollSlackMs) << "repeats too fast";
-    EXPECT_LT(seenMs.back() - seenMs[1], ticks * 5 * repeatMs) << "repeats too slow";
+    // Ticks of 60 ms and more on average are too slow, even on a busy machine.
+    EXPECT_LT(seenMs.back() - seenMs[1], ticks * 3 * repeatMs) << "repeats too slow";
 }
 
 // The bevel colours of a raised knob, worked out by hand: the bottom and
@@ -723,4 +724,48 @@ TEST(SliderWindowTest, HoverBrightensTheKnobsFaceAndItsBottomAndRightEdges)
         EXPECT_TRUE(waitUntil([&] { return shows(knob.lit, knob.goneWhenLit); })) << seen;
         server.movePointer(server.width() - 1, server.height() - 1);
     }
+}
+
+// A drag moves the knob by the pointer's movement along the track, stopping
+// it at the ends, and follows the pointer only strictly between 3 and the
+// length less 6 (A: 392). A's knob starts at 110 of 398; the highest is 372.
+TEST(SliderWindowTest, ADragFollowsThePointerWithinTheBandAndStopsTheKnobAtTheEnds)
+{
+    const struct {
+        int to;  // where the pointer goes along A's track
+        const char* printed;
+    } moves[] = {
+        {380, "slider A: 1.000000\n"},  // 110 + 270, held at 372
+        {370, "slider A: 0.971347\n"},  // at once 10 back, to 362
+        {389, "slider A: 1.000000\n"},  // 381, held at 372
+        {379, "slider A: 0.971347\n"},  // 362 again
+        {395, "slider A: 0.971347\n"},  // outside the band: not followed
+        {380, "slider A: 0.974212\n"},  // one on from 379, to 363
+    };
+    XServer server;
+    SliderWindow sliderWindow(server);
+    ASSERT_NE(sliderWindow.window, 0u) << sliderWindow.program.output();
+    Rect parent = sliderWindow.parent();
+    Placed a = sliderWindow.placed(0, parent);
+    int x, y;
+    trackPoint(fourSliders[0], a, parent, 110, x, y);
+    server.movePointer(x, y);
+    server.press();
+    std::string expected = "slider A: 0.249284\n";
+    ASSERT_TRUE(sliderWindow.program.waitForOutput(expected)) << sliderWindow.program.output();
+    auto linesOfA = [&] {
+        std::string of;
+        for (const std::string& line : kit::lines(sliderWindow.program.output()))
+            if (line.rfind("slider A: ", 0) == 0)
+                of += line + "\n";
+        return of;
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.to);
+        trackPoint(fourSliders[0], a, parent, move.to, x, y);
+        server.movePointer(x, y);
+        expected += move.printed;
+        EXPECT_TRUE(waitUntil([&] { return linesOfA() == expected; })) << linesOfA();
+    }
+    server.release();
 }
