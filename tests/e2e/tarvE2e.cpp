@@ -90,11 +90,11 @@ const std::vector<Slider> everyKind = {
 // the creation arguments for the program's first window (400 x 300, and
 // 560 x 460 with every kind): the knob's position along the track, counted
 // from the left or bottom end, is 23 plus the fraction of the travel (the
-// length less 49), cut to a whole pixel.
-// A press on the knob reports its fraction, (knob - 23) / travel, as a
-// float (175 / 351 = 0.4985755 prints as 0.498576).
+// length less 49), cut to a whole pixel. A press on the knob reports its
+// fraction, (knob - 23) / travel, as a float (175 / 351 = 0.4985755 prints
+// as 0.498576).
 struct AtStart {
-    Rect rect;  // in the parent's window coordinates
+    Rect rect;            // in the parent's window coordinates
     int knob;             // which the press finds
     const char* pressed;  // what a press on the knob prints
 };
