@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -278,8 +279,8 @@ void closeAllBut(const std::vector<int>& keep)
 }
 
 // Makes the child what process.h promises: sent the command's death signal
-// when the caller dies, a process group of its own, no core file, /dev/null
-// for input, its output on streams, and no descriptor open beyond those but
+// when the caller dies, a process group of its own, no core file, input
+// (/dev/null or its terminal), its output on streams, and no descriptor open beyond those but
 // the ones in keep (the inherited ones and the start pipe). In the child,
 // after fork: only async-signal-safe calls from here on.
 void setUpChild(const Command& command, pid_t parent, int input, const Streams& streams,
@@ -292,6 +293,8 @@ void setUpChild(const Command& command, pid_t parent, int input, const Streams& 
     rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // a crash under test leaves no core file
     dup2(input, 0);
+    if (command.terminalInput)
+        ioctl(0, TIOCSCTTY, 0);  // the new session's controlling terminal
     dup2(streams.childOut.get(), 1);
     dup2(streams.childErr.get(), 2);
     closeAllBut(keep);
@@ -365,10 +368,13 @@ Process::Process(const Command& command) : command_(command)
 {
     if (command_.argv.empty())
         throw std::invalid_argument("a command needs a program");
+    if (command_.terminalInput && command_.output != Output::pty)
+        throw std::invalid_argument("input from a terminal needs the output on it");
     const Exec exec(command_);
     Streams streams = openStreams(command_);
     Pipe start = makePipe();
-    Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    Descriptor input(command_.terminalInput ? duplicate(streams.childOut)
+                                            : Descriptor(open("/dev/null", O_RDONLY | O_CLOEXEC)));
     std::vector<int> keep = command_.inherited;
     keep.push_back(start.writeEnd.get());
     std::sort(keep.begin(), keep.end());
@@ -452,6 +458,31 @@ void Process::readAvailable()
         close(err_);
         err_ = -1;
     }
+}
+
+bool Process::type(const std::string& keys)
+{
+    if (!command_.terminalInput)
+        throw std::logic_error("cannot type at " + command_.argv[0] + ": it reads no terminal");
+    readAvailable();  // a full terminal would block the program's writes
+    size_t written = 0;
+    while (out_ >= 0 && written < keys.size()) {
+        ssize_t n = write(out_, keys.data() + written, keys.size() - written);
+        if (n > 0)
+            written += size_t(n);
+        else if (n < 0 && errno == EAGAIN) {
+            // Full: the program has not read what came before.
+            bool room = waitUntil([this] {
+                readAvailable();
+                pollfd p {out_, POLLOUT, 0};
+                return out_ < 0 || poll(&p, 1, 0) > 0;
+            });
+            if (!room)
+                return false;
+        } else if (!(n < 0 && errno == EINTR))
+            return false;
+    }
+    return written == keys.size();
 }
 
 // After the program ended: read until its streams report their end.

@@ -5,7 +5,8 @@
 // whole, so what it started goes with it), is sent a signal of the caller's
 // choosing when the caller dies (a ctest timeout kills the test, and nothing
 // it started may outlive it), reads /dev/null and writes no core file when
-// it crashes.
+// it crashes. Its input is /dev/null, or with Command::terminalInput the
+// terminal its output goes to, where the caller types.
 #ifndef TESTS_KIT_PROCESS_H
 #define TESTS_KIT_PROCESS_H
 
@@ -39,6 +40,10 @@ struct Command {
     int stopGraceMs = 0;         // stopping: SIGTERM first and SIGKILL after
                                  // this long; 0: SIGKILL at once
     std::vector<int> inherited;  // descriptors it keeps (others are closed)
+    // With Output::pty: standard input on the terminal too, which becomes
+    // its controlling terminal, as in a terminal window; Process::type
+    // types at it. Otherwise it reads /dev/null.
+    bool terminalInput = false;
 };
 
 class Process {
@@ -65,6 +70,10 @@ public:
     bool waitForOutput(const std::string& text, int timeoutMs = 5000);
     // Reads what has come, without waiting.
     void readAvailable();
+    // Types keys at its terminal (Command::terminalInput), as bytes: "\r"
+    // is Enter. False when the terminal is gone. Throws std::logic_error
+    // for a process that reads no terminal.
+    bool type(const std::string& keys);
 
     bool running();
     // Waits for it to end; its exit status, or -1 on timeout or a signal.

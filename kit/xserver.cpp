@@ -144,66 +144,89 @@ Environment displayEnvironment(const std::string& displayName)
 
 XServer::XServer(int width, int height)
 {
-    std::string xvfb = findOnPath("Xvfb");
-    if (xvfb.empty())
-        throw std::runtime_error("Xvfb was not found on PATH: install it (Debian: xvfb)");
-
+    // The display's number comes back on this pipe once Xvfb accepts
+    // connections; the read end is closed on every way out.
     int displayPipe[2];
     if (pipe2(displayPipe, O_CLOEXEC) < 0)
         throw std::runtime_error(errnoText("pipe"));
+    try {
+        startXvfb(width, height, displayPipe[1]);
+    } catch (...) {
+        close(displayPipe[0]);
+        throw;
+    }
+    const std::string number = readDisplayNumber(displayPipe[0]);
+    close(displayPipe[0]);
+    if (number.empty()) {
+        std::string messages = xvfb_->output();
+        stop();
+        throw std::runtime_error("Xvfb did not start:\n" + messages);
+    }
+    name_ = ":" + number;
+    connect();
+    paintRoot();
+}
+
+void XServer::startXvfb(int width, int height, int displayFd)
+{
+    std::string xvfb = findOnPath("Xvfb");
+    if (xvfb.empty()) {
+        close(displayFd);
+        throw std::runtime_error("Xvfb was not found on PATH: install it (Debian: xvfb)");
+    }
     // Its messages, read back when it fails; the folder goes once it runs
     // (Xvfb keeps writing to the file, which nobody sees).
     TempFolder logFolder("xvfb");
     Command command;
     command.argv = {
-        xvfb,        "-displayfd", std::to_string(displayPipe[1]),
+        xvfb,        "-displayfd", std::to_string(displayFd),
         "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
         "-nolisten", "tcp",        "-noreset"};
     command.output = Output::file;
     command.outputFile = logFolder / "xvfb.log";
     command.deathSignal = SIGTERM;
     command.stopGraceMs = serverStopMs;
-    command.inherited = {displayPipe[1]};
+    command.inherited = {displayFd};
     try {
         xvfb_ = std::make_unique<Process>(command);
     } catch (...) {
-        close(displayPipe[0]);
-        close(displayPipe[1]);
+        close(displayFd);
         throw;
     }
-    close(displayPipe[1]);
+    // Only Xvfb writes to it now, so the pipe ends when Xvfb does.
+    close(displayFd);
+}
 
-    // Xvfb writes its display number once it accepts connections.
+// Xvfb writes its display number and a newline once it accepts
+// connections; "" when it ends or the deadline passes first.
+std::string XServer::readDisplayNumber(int displayFd)
+{
     std::string number;
     Clock::time_point start = Clock::now();
-    bool complete = false;
-    while (!complete) {
+    for (;;) {
         // The time left, read once and never below 0: poll waits for ever
         // on a negative timeout.
         int remainingMs = std::max(serverStartMs - msSince(start), 0);
-        pollfd p {displayPipe[0], POLLIN, 0};
+        pollfd p {displayFd, POLLIN, 0};
         int ready = poll(&p, 1, remainingMs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
-            break;
+            return "";
         char c;
-        ssize_t n = read(displayPipe[0], &c, 1);
+        ssize_t n = read(displayFd, &c, 1);
         if (n <= 0)
-            break;  // it ended without telling
+            return "";  // it ended without telling
         if (c == '\n')
-            complete = true;
-        else
-            number += c;
+            return number;
+        number += c;
     }
-    close(displayPipe[0]);
-    if (!complete || number.empty()) {
-        std::string messages = xvfb_->output();
-        stop();
-        throw std::runtime_error("Xvfb did not start:\n" + messages);
-    }
-    name_ = ":" + number;
+}
 
+// Connects to the running server, counting its X errors, and checks that it
+// offers what the kit needs: XTest for input, TrueColor for the pixels.
+void XServer::connect()
+{
     waitUntil([this] { return (display_ = XOpenDisplay(name_.c_str())) != nullptr; }, connectMs);
     if (!display_) {
         stop();
@@ -217,14 +240,16 @@ XServer::XServer(int width, int height)
         stop();
         throw std::runtime_error("Xvfb on " + name_ + " has no XTest extension");
     }
-    Visual* visual = DefaultVisual(display_, 0);
-    if (visual->c_class != TrueColor) {
+    if (DefaultVisual(display_, 0)->c_class != TrueColor) {
         stop();
         throw std::runtime_error("Xvfb's default visual is not TrueColor");
     }
+}
 
-    // Undrawn areas of the GLUT windows show the root: make it stand out.
-    XSetWindowBackground(display_, root(), pixelValue(visual, unpainted));
+// Undrawn areas of the GLUT windows show the root: make it stand out.
+void XServer::paintRoot()
+{
+    XSetWindowBackground(display_, root(), pixelValue(DefaultVisual(display_, 0), unpainted));
     XClearWindow(display_, root());
     sync();
 }

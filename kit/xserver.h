@@ -105,6 +105,12 @@ private:
     ::Display* display_ = nullptr;
     std::unique_ptr<Process> xvfb_;
 
+    // The constructor's steps, in this order.
+    void startXvfb(int width, int height, int displayFd);
+    std::string readDisplayNumber(int displayFd);
+    void connect();
+    void paintRoot();
+
     void stop();
 };
 

@@ -117,6 +117,28 @@ TEST(ProcessStart, RunsInItsFolderReadingNothing)
     EXPECT_EQ(run.output, fs::canonical(folder.path()).string() + "\nend\n");
 }
 
+// With terminal input, a program reads what is typed at its terminal, which
+// is its controlling one (/dev/tty opens), and a line ends with Enter.
+TEST(ProcessStart, ReadsWhatIsTypedAtItsTerminal)
+{
+    kit::Command command = shellCommand(
+        "test -t 0 && echo terminal; : </dev/tty && echo controlling; read line; echo \"got $line\"",
+        kit::Output::pty);
+    command.terminalInput = true;
+    kit::Process process(command);
+    ASSERT_TRUE(process.waitForOutput("controlling\n", shortMs)) << process.output();
+    EXPECT_TRUE(process.type("two words\r"));
+    EXPECT_EQ(process.waitForExit(shortMs), 0);
+    EXPECT_EQ(process.output(), "terminal\ncontrolling\ngot two words\n");
+    EXPECT_FALSE(process.type("\r")) << "typed at a terminal that has gone";
+
+    kit::Process reader(shellCommand("cat", kit::Output::pty));
+    EXPECT_THROW(reader.type("x"), std::logic_error) << "it reads /dev/null";
+    kit::Command split = shellCommand("cat");
+    split.terminalInput = true;
+    EXPECT_THROW(kit::Process wrong(split), std::invalid_argument);
+}
+
 // A bare name is looked up on the caller's PATH, never in the folder the
 // program starts in, and the program sees the name as given.
 TEST(ProcessStart, FindsABareNameOnThePath)

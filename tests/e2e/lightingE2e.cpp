@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -303,23 +304,23 @@ TEST_P(Lighting, MovesTheLightWhenTheTopKnobIsDragged)
     EXPECT_TRUE(waitUntil([&] { return server.pixels(scene()) != before; }))
         << "the shading did not change";
     typeOverScene("e");
-    // The knob moves with the pointer, from 307 to 357 of a travel of 569.
-    std::string expected = lightXLine((357.0 - 23) / 569);
+    // The knob moves with the pointer, from 307 to 357.
+    std::string expected = lightAtKnob357;
     EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
 }
 
 struct ClickCase {
     const char* name;
-    int x;     // along the top slider, pressed and released at once
-    int knob;  // where the knob ends up
+    int x;              // along the top slider, pressed and released at once
+    const char* light;  // what 'e' prints then
 };
 
 // One page is 618 / 25 pixels; a press on the knob leaves it where it is, at
 // the fraction 284/569 just below the middle.
 const ClickCase clickCases[] = {
-    {"onTheKnob", horizontalKnob, 307},
-    {"rightOfTheKnob", 500, 331},
-    {"leftOfTheKnob", 100, 282},
+    {"onTheKnob", horizontalKnob, lightAtKnob307},
+    {"rightOfTheKnob", 500, lightAtKnob331},
+    {"leftOfTheKnob", 100, lightAtKnob282},
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out)
@@ -335,7 +336,7 @@ TEST_P(LightingClick, SetsTheLightFromTheKnobOnce)
     Rect top = slider(0);
     server.click(atX(top, c.x), atY(top, 10));
     typeOverScene("e");
-    std::string expected = lightXLine((c.knob - 23.0) / 569);
+    std::string expected = c.light;
     EXPECT_TRUE(program.waitForOutput(expected)) << "expected " << expected << program.output();
 }
 
@@ -408,6 +409,137 @@ TEST_P(LightingTurn, ShowsTheJadeBackAtAnEndOfATurningSlider)
         << "expected " << jadeFacingTheCamera << ", saw " << server.pixel(sceneX(), sceneY());
 }
 
+// Points of the scene's viewport, in the projection's terms: -1 to 1 from
+// the left edge to the right and from the bottom edge to the top.
+struct ScenePoint {
+    double x, y;
+};
+
+struct AxisCase {
+    const char* name;
+    int slider;    // the second horizontal (1) or vertical (3) one
+    int distance;  // its knob dragged by this many pixels, right or up
+    std::vector<ScenePoint> mesh, background;
+};
+
+// The flat mesh turned by dragging the second slider of a row 95 pixels on
+// from the middle, worked out by hand with the camera 4 units from the
+// mesh and the near plane 2 from the eye (a point (X, Y) at depth d shows
+// at 2X/d, 2Y/d):
+// - top row, knob 307 to 402: 379/569 of the travel, angle1 = 59.79
+//   degrees about y. The left end comes nearer: x = -2 goes to X = -1.006
+//   at depth 2.272 (-0.886), x = 2 to X = 1.006 at 5.728 (0.351); the
+//   middle column keeps y = +-1 at depth 4 (+-0.5).
+// - left column, knob 298 to 393: 370/550, angle2 = 62.18 degrees about x.
+//   The top edge comes nearer: y = 1 goes to Y = 0.467 at depth 3.116
+//   (0.300), y = -1 to -0.467 at 4.884 (-0.191); the middle row keeps x =
+//   +-2 at depth 4 (+-1).
+const AxisCase turnAxisCases[] = {
+    {"aboutY", 1, 95, {{-0.7, 0}, {-0.2, 0.4}, {-0.2, -0.4}}, {{0.7, 0}, {0.5, 0.2}}},
+    {"aboutX", 3, 95, {{0.7, 0}, {-0.7, 0}, {0.2, 0.22}}, {{0.2, 0.4}, {0.2, -0.3}}},
+};
+
+void PrintTo(const AxisCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+using LightingTurnAxis = Started<std::tuple<Demo, AxisCase>>;
+
+TEST_P(LightingTurnAxis, TurnsTheMeshAboutTheSlidersAxis)
+{
+    const AxisCase& c = std::get<1>(GetParam());
+    flattenTheWave();
+    Rect s = slider(c.slider);
+    const bool horizontal = c.slider < 2;
+    const int knob = horizontal ? horizontalKnob : verticalKnob;
+    // Along the track at a, across it at 10.
+    auto pointX = [&](int a) { return horizontal ? atX(s, a) : atX(s, 10); };
+    auto pointY = [&](int a) { return horizontal ? atY(s, 10) : atY(s, a); };
+    server.movePointer(pointX(knob), pointY(knob));
+    server.press();
+    for (int step = 5; step <= c.distance; step += 5)
+        server.movePointer(pointX(knob + step), pointY(knob + step));
+    server.release();
+
+    Rect area = scene();
+    auto at = [&](ScenePoint p) {
+        return server.pixel(area.x + int((p.x + 1) / 2 * area.width),
+                            area.y + int((1 - p.y) / 2 * area.height));
+    };
+    std::ostringstream seen;
+    auto shows = [&](ScenePoint p, bool mesh) {
+        Rgb c = at(p);
+        seen << (mesh ? "mesh" : "background") << " at " << p.x << ", " << p.y << ": " << c
+             << "\n";
+        return mesh ? !near(c, white, 8) : near(c, white);
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        seen.str("");
+        bool right = true;
+        for (ScenePoint p : c.mesh)
+            right = shows(p, true) && right;
+        for (ScenePoint p : c.background)
+            right = shows(p, false) && right;
+        return right;
+    })) << seen.str();
+}
+
+struct PlaneCase {
+    const char* name;
+    std::string keys;  // typed over the scene
+    ScenePoint centre;  // where the marker sphere's centre shows
+    bool shown;        // whether it shows
+};
+
+// The marker sphere, radius 0.05. 40 'y' put it at y = 2, where at a depth
+// of 6 it shows at 2 x 2 / 6 = 0.67 of the way to the top, clear of the
+// mesh's crests (at most 2 / 3.6 = 0.56). 38 'Z' then put its centre 5.9
+// from the eye, the whole sphere before the far plane at 6; 42 at 6.1, the
+// whole sphere beyond it. 38 'z' put it 2.1 from the eye, before the near
+// plane at 2, in front of the mesh's middle; 42 at 1.9, in front of the
+// near plane.
+const PlaneCase planeCases[] = {
+    {"beforeTheFarPlane", std::string(40, 'y') + std::string(38, 'Z'), {0, 0.67}, true},
+    {"beyondTheFarPlane", std::string(40, 'y') + std::string(42, 'Z'), {0, 0.67}, false},
+    {"behindTheNearPlane", std::string(38, 'z'), {0, 0}, true},
+    {"inFrontOfTheNearPlane", std::string(42, 'z'), {0, 0}, false},
+};
+
+void PrintTo(const PlaneCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+using LightingPlanes = Started<std::tuple<Demo, PlaneCase>>;
+
+TEST_P(LightingPlanes, ShowsTheMarkerOnlyBetweenTheNearAndFarPlanes)
+{
+    const PlaneCase& c = std::get<1>(GetParam());
+    typeOverScene(c.keys + "c");
+    ASSERT_TRUE(program.waitForOutput("centerX = ")) << program.output();
+    Rect area = scene();
+    const int reach = 30;  // the sphere shows at most 15 pixels wide
+    Rect around {area.x + int((c.centre.x + 1) / 2 * area.width) - reach,
+                 area.y + int((1 - c.centre.y) / 2 * area.height) - reach, 2 * reach, 2 * reach};
+    int blues = 0;
+    auto countBlues = [&] {
+        blues = 0;
+        for (Rgb p : server.pixels(around))
+            blues += near(p, blue);
+        return blues;
+    };
+    if (c.shown) {
+        EXPECT_TRUE(waitUntil([&] { return countBlues() > 5; })) << blues << " blue pixels";
+    } else {
+        // The keys have been handled: a frame drawn from now on has the
+        // sphere where they put it. The wave runs, so a new frame differs.
+        std::vector<Rgb> before = server.pixels(area);
+        EXPECT_TRUE(waitUntil([&] { return server.pixels(area) != before; }));
+        EXPECT_EQ(countBlues(), 0);
+    }
+}
+
 TEST_P(Lighting, ActsOnKeysTypedOverAnySlider)
 {
     ASSERT_EQ(sliderWindows().size(), 4u);
@@ -468,6 +600,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, LightingClick,
 INSTANTIATE_TEST_SUITE_P(Programs, LightingHold,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(holdCases)),
                          programAndCaseName<HoldCase>);
+INSTANTIATE_TEST_SUITE_P(Programs, LightingTurnAxis,
+                         testing::Combine(testing::ValuesIn(demos),
+                                          testing::ValuesIn(turnAxisCases)),
+                         programAndCaseName<AxisCase>);
+INSTANTIATE_TEST_SUITE_P(Programs, LightingPlanes,
+                         testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(planeCases)),
+                         programAndCaseName<PlaneCase>);
 INSTANTIATE_TEST_SUITE_P(Programs, LightingTurn,
                          testing::Combine(testing::ValuesIn(demos), testing::ValuesIn(turnCases)),
                          programAndCaseName<TurnCase>);

@@ -1,5 +1,5 @@
-// What halvex and corvik show and print, as the lighting equation and the
-// programs' own formulas give it: shared by the tests on Linux and under Wine.
+// What halvex and corvik show and print, as the lighting equation gives it
+// and as worked out by hand: shared by the tests on Linux and under Wine.
 #ifndef TESTS_E2E_LIGHTING_EXPECTED_H
 #define TESTS_E2E_LIGHTING_EXPECTED_H
 
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace e2e {
@@ -65,15 +64,12 @@ inline Rgb lit(const Material& m, Vec normal, Vec toLight, Vec toEye)
 const Rgb goldFacingTheCamera = lit(gold, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
 const Rgb jadeFacingTheCamera = lit(jade, {0, 0, 1}, {0, 0, 10}, {0, 0, 1});
 
-// The line 'e' prints after a slider set lightX to the toolkit's fraction.
-inline std::string lightXLine(double fraction)
-{
-    float value = float(fraction);
-    float x = float((double(value) - 0.5) * 6.0);
-    char line[100];
-    std::snprintf(line, sizeof line, "lightX = %f,  lightY = %f,  lightZ = %f\n", x, 0.0, 10.0);
-    return line;
-}
+// What 'e' prints after the top slider moved the light: its knob's fraction
+// of the travel of 569 pixels at the start, from -0.5 to 0.5, times 6.
+const char* const lightAtKnob357 = "lightX = 0.521968,  lightY = 0.000000,  lightZ = 10.000000\n";
+const char* const lightAtKnob307 = "lightX = -0.005272,  lightY = 0.000000,  lightZ = 10.000000\n";
+const char* const lightAtKnob331 = "lightX = 0.247803,  lightY = 0.000000,  lightZ = 10.000000\n";
+const char* const lightAtKnob282 = "lightX = -0.268893,  lightY = 0.000000,  lightZ = 10.000000\n";
 
 }  // namespace e2e
 

@@ -301,6 +301,54 @@ TEST_P(TextureE2e, DraggingASliderTurnsTheSurface)
     }
 }
 
+// Enlarged, a texel shows as a hard-edged block: where two quadrants of the
+// picture meet, every pixel has the colour of one or the other, none a
+// blend of both. In a window of 2600 x 1400 the flat surface covers 1300 x
+// 700 pixels, 1.27 and 1.37 for each of the picture's 1024 x 512 texels.
+TEST_P(TextureE2e, ShowsEnlargedTexelsAsHardEdgedBlocks)
+{
+    const int width = 2600, height = 1400;
+    XServer server(200 + width, 200 + height);  // the window opens at (200, 200)
+    TempFolder folder("textureE2e");
+    writeQuadrants(folder.path() + "/earth.raw");
+    Session session(server, demo(), folder.path());
+    ASSERT_NE(session.window(), 0u) << session.program().output();
+    ASSERT_TRUE(session.flatten()) << session.program().output();
+    server.resize(session.window(), width, height);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            Rect now = server.geometry(session.window());
+            return now.width == width && now.height == height;
+        },
+        settleMs));
+    // Across the seam between the top quadrants, and down the one between
+    // the left ones, 30 pixels either side.
+    const Rect frame = server.geometry(session.window());
+    const Rect across {frame.x + width / 2 - 30, frame.y + height * 3 / 8, 60, 1};
+    const Rect down {frame.x + width * 3 / 8, frame.y + height / 2 - 30, 1, 60};
+    std::string blends;
+    auto hardEdged = [&](Rect span, Rgb one, Rgb other) {
+        const std::vector<Rgb> pixels = server.pixels(span);
+        int ones = 0, others = 0;
+        for (Rgb c : pixels) {
+            if (near(c, one, 8))
+                ++ones;
+            else if (near(c, other, 8))
+                ++others;
+            else
+                blends += kit::toString(c) + " ";
+        }
+        return ones > 20 && others > 20 && ones + others == int(pixels.size());
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            blends.clear();
+            return hardEdged(across, topLeft, topRight) && hardEdged(down, topLeft, bottomLeft);
+        },
+        settleMs))
+        << "blends: " << blends;
+}
+
 // The picture shipped in data/, seen as the run command shows it: upright,
 // the Sahara north of the equator and open sea in the South Pacific.
 TEST_P(TextureE2e, ShippedEarthStandsUpright)

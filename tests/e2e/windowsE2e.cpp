@@ -24,24 +24,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
-#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -532,44 +522,23 @@ public:
     TerminalProgram(XServer& server, const std::vector<std::string>& argv,
                     const std::string& folder)
     {
-        kit::Environment added = kit::displayEnvironment(server.name());
-        added.insert(added.end(), WineWorld::wine.begin(), WineWorld::wine.end());
-        // Everything the child needs is made before the fork.
-        std::vector<std::string> arguments = argv, environment = environmentWith(added);
-        std::vector<char*> args = pointersTo(arguments), envp = pointersTo(environment);
-
-        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            // A session of its own (forkpty's), killed with the test.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (chdir(folder.c_str()) == 0)
-                execvpe(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-        if (pid_ < 0)
-            throw std::runtime_error("forkpty failed: " + std::string(std::strerror(errno)));
+        kit::Command command;
+        command.argv = argv;
+        command.folder = folder;
+        command.environment = kit::displayEnvironment(server.name());
+        command.environment.insert(command.environment.end(), WineWorld::wine.begin(),
+                                   WineWorld::wine.end());
+        command.output = kit::Output::pty;
+        command.terminalInput = true;
+        process_ = std::make_unique<kit::Process>(command);
     }
-
-    ~TerminalProgram()
-    {
-        if (status_ == stillRunning) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (terminal_ >= 0)
-            close(terminal_);
-    }
-
-    TerminalProgram(const TerminalProgram&) = delete;
-    TerminalProgram& operator=(const TerminalProgram&) = delete;
 
     // What the terminal shows, letters and signs only: Wine's console draws
     // on it with cursor movements, colours and moves for blanks.
     std::string shown()
     {
-        readAvailable();
         static const std::regex drawing(R"(\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\s)");
-        return std::regex_replace(written_, drawing, "");
+        return std::regex_replace(process_->output(), drawing, "");
     }
     bool shows(const std::string& text)
     {
@@ -577,28 +546,11 @@ public:
     }
 
     // Keys typed at the terminal.
-    void type(const std::string& keys)
-    {
-        ASSERT_EQ(write(terminal_, keys.data(), keys.size()), ssize_t(keys.size()));
-    }
+    void type(const std::string& keys) { process_->type(keys); }
 
-    bool running()
-    {
-        readAvailable();
-        if (status_ == stillRunning) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        return status_ == stillRunning;
-    }
-
+    bool running() { return process_->running(); }
     // Its exit status; -1 on timeout or a signal.
-    int waitForExit(int timeoutMs)
-    {
-        waitUntil([&] { return !running(); }, timeoutMs);
-        return status_ == stillRunning ? -1 : status_;
-    }
+    int waitForExit(int timeoutMs) { return process_->waitForExit(timeoutMs); }
 
     // text without its blanks, as shown() gives it.
     static std::string squeezed(std::string text)
@@ -610,50 +562,7 @@ public:
     }
 
 private:
-    static const int stillRunning = -2;
-
-    // The test's environment, less what `added` replaces, and `added`.
-    static std::vector<std::string> environmentWith(const kit::Environment& added)
-    {
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (std::none_of(added.begin(), added.end(),
-                             [&](const auto& a) { return a.first == name; }))
-                environment.push_back(entry);
-        }
-        for (const auto& [name, value] : added)
-            environment.push_back(name + "=" + value);
-        return environment;
-    }
-
-    // The strings as exec takes them, ended by a null pointer.
-    static std::vector<char*> pointersTo(std::vector<std::string>& strings)
-    {
-        std::vector<char*> pointers;
-        for (std::string& string : strings)
-            pointers.push_back(string.data());
-        pointers.push_back(nullptr);
-        return pointers;
-    }
-
-    int pid_ = -1;
-    int terminal_ = -1;
-    int status_ = stillRunning;
-    std::string written_;
-
-    void readAvailable()
-    {
-        pollfd ready {terminal_, POLLIN, 0};
-        char buffer[4096];
-        while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
-            const ssize_t got = read(terminal_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            written_.append(buffer, got);
-        }
-    }
+    std::unique_ptr<kit::Process> process_;
 };
 
 // Alone on its console, as after a double-click, a textured program without
@@ -821,8 +730,8 @@ TEST_F(WindowsE2e, DraggingTheTopKnobMovesTheLight)
     typeOnScene(window, "e");
     typeEscape(window);
     ASSERT_EQ(program.process().waitForExit(exitMs), 0) << program.errors();
-    // The knob moves with the pointer, from 307 to 357 of a travel of 569.
-    EXPECT_EQ(program.output(), startOutput(halvex) + startLight + lightXLine((357.0 - 23) / 569));
+    // The knob moves with the pointer, from 307 to 357.
+    EXPECT_EQ(program.output(), startOutput(halvex) + startLight + lightAtKnob357);
 }
 
 }  // namespace
