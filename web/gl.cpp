@@ -28,6 +28,7 @@
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
 // colour material, blending, fog, culling, display lists, vertex arrays, the
 // texture matrix, glGet*. A call outside the list does not link.
+#include "trace.h"
 #include "web.h"
 
 #include <GL/gl.h>
@@ -40,6 +41,12 @@
 
 namespace {
 
+using web::trace::asBits;
+using web::trace::asDouble;
+using web::trace::asEnum;
+using web::trace::asFloat;
+using web::trace::asInt;
+using web::trace::asPixels;
 using web::webGl::Vertex;
 
 // A 4 x 4 matrix, column by column as GL keeps it.
@@ -420,6 +427,7 @@ void createContext(int window, int width, int height)
 
 void destroyContext(int window)
 {
+    trace::forget(window);
     if (state == &states[window])
         state = nullptr;
     states.erase(window);
@@ -429,6 +437,7 @@ void makeCurrent(const Place& place)
 {
     auto found = states.find(place.window);
     state = found == states.end() ? nullptr : &found->second;
+    trace::setWindow(place.window);
     if (state)
         state->place = place;
 }
@@ -439,6 +448,7 @@ void makeCurrent(const Place& place)
 
 void glEnable(GLenum cap)
 {
+    PLOMAT_TRACE("glEnable", {asEnum(cap)});
     STATE_OR_RETURN
     if (bool* on = capability(s, cap))
         *on = true;
@@ -446,6 +456,7 @@ void glEnable(GLenum cap)
 
 void glDisable(GLenum cap)
 {
+    PLOMAT_TRACE("glDisable", {asEnum(cap)});
     STATE_OR_RETURN
     if (bool* on = capability(s, cap))
         *on = false;
@@ -453,6 +464,7 @@ void glDisable(GLenum cap)
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
+    PLOMAT_TRACE("glClearColor", {asFloat(red), asFloat(green), asFloat(blue), asFloat(alpha)});
     STATE_OR_RETURN
     const float colour[4] = {red, green, blue, alpha};
     for (int i = 0; i < 4; i++)
@@ -461,6 +473,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 
 void glClear(GLbitfield mask)
 {
+    PLOMAT_TRACE("glClear", {asBits(mask)});
     STATE_OR_RETURN
     web::webGl::clear(setting(s), mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT,
                       s.clearColour, s.clearDepth);
@@ -468,6 +481,7 @@ void glClear(GLbitfield mask)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
+    PLOMAT_TRACE("glViewport", {asInt(x), asInt(y), asInt(width), asInt(height)});
     STATE_OR_RETURN
     s.viewport[0] = x;
     s.viewport[1] = y;
@@ -475,17 +489,25 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     s.viewport[3] = height;
 }
 
-void glShadeModel(GLenum)
+void glShadeModel(GLenum mode)
 {
+    PLOMAT_TRACE("glShadeModel", {asEnum(mode)});
     // Smooth shading only, the demos' choice.
 }
 
-void glFlush() { }
+void glFlush()
+{
+    PLOMAT_TRACE("glFlush", {});
+}
 
-void glFinish() { }
+void glFinish()
+{
+    PLOMAT_TRACE("glFinish", {});
+}
 
 void glPolygonMode(GLenum face, GLenum mode)
 {
+    PLOMAT_TRACE("glPolygonMode", {asEnum(face), asEnum(mode)});
     STATE_OR_RETURN
     if (face == GL_FRONT || face == GL_FRONT_AND_BACK)
         s.polygonMode[0] = mode;
@@ -493,8 +515,9 @@ void glPolygonMode(GLenum face, GLenum mode)
         s.polygonMode[1] = mode;
 }
 
-void glPushAttrib(GLbitfield)
+void glPushAttrib(GLbitfield mask)
 {
+    PLOMAT_TRACE("glPushAttrib", {asBits(mask)});
     // GL_CURRENT_BIT: the demos push nothing else.
     STATE_OR_RETURN
     s.attributes.push_back(s.current);
@@ -502,6 +525,7 @@ void glPushAttrib(GLbitfield)
 
 void glPopAttrib()
 {
+    PLOMAT_TRACE("glPopAttrib", {});
     STATE_OR_RETURN
     if (s.attributes.empty())
         return;
@@ -513,6 +537,7 @@ void glPopAttrib()
 
 void glMatrixMode(GLenum mode)
 {
+    PLOMAT_TRACE("glMatrixMode", {asEnum(mode)});
     STATE_OR_RETURN
     if (mode == GL_MODELVIEW || mode == GL_PROJECTION)
         s.matrixMode = mode;
@@ -520,12 +545,14 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity()
 {
+    PLOMAT_TRACE("glLoadIdentity", {});
     STATE_OR_RETURN
     top() = Matrix();
 }
 
 void glLoadMatrixf(const GLfloat* m)
 {
+    PLOMAT_TRACE("glLoadMatrixf", {}, m, 16);
     STATE_OR_RETURN
     for (int i = 0; i < 16; i++)
         top().m[i] = m[i];
@@ -533,6 +560,7 @@ void glLoadMatrixf(const GLfloat* m)
 
 void glMultMatrixf(const GLfloat* m)
 {
+    PLOMAT_TRACE("glMultMatrixf", {}, m, 16);
     STATE_OR_RETURN
     Matrix by;
     for (int i = 0; i < 16; i++)
@@ -542,12 +570,14 @@ void glMultMatrixf(const GLfloat* m)
 
 void glPushMatrix()
 {
+    PLOMAT_TRACE("glPushMatrix", {});
     STATE_OR_RETURN
     stack().push_back(top());
 }
 
 void glPopMatrix()
 {
+    PLOMAT_TRACE("glPopMatrix", {});
     STATE_OR_RETURN
     if (stack().size() > 1)
         stack().pop_back();
@@ -555,6 +585,7 @@ void glPopMatrix()
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glTranslatef", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     Matrix by;
     by.at(0, 3) = x;
@@ -565,11 +596,13 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z)
 {
+    PLOMAT_TRACE("glTranslated", {asDouble(x), asDouble(y), asDouble(z)});
     glTranslatef(GLfloat(x), GLfloat(y), GLfloat(z));
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glScalef", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     Matrix by;
     by.at(0, 0) = x;
@@ -581,6 +614,7 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z)
 // As Mesa builds it: sine and cosine of the angle in double, then in float.
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glRotatef", {asFloat(angle), asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     const double radians = angle * M_PI / 180.0;
     const float sine = float(std::sin(radians));
@@ -620,6 +654,9 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 void glFrustum(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, GLdouble nearD,
                GLdouble farD)
 {
+    PLOMAT_TRACE("glFrustum",
+                 {asDouble(leftD), asDouble(rightD), asDouble(bottomD), asDouble(topD),
+                  asDouble(nearD), asDouble(farD)});
     STATE_OR_RETURN
     const float left = float(leftD), right = float(rightD), bottom = float(bottomD);
     const float top = float(topD), nearVal = float(nearD), farVal = float(farD);
@@ -638,6 +675,9 @@ void glFrustum(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD,
 void glOrtho(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, GLdouble nearD,
              GLdouble farD)
 {
+    PLOMAT_TRACE("glOrtho",
+                 {asDouble(leftD), asDouble(rightD), asDouble(bottomD), asDouble(topD),
+                  asDouble(nearD), asDouble(farD)});
     STATE_OR_RETURN
     const float left = float(leftD), right = float(rightD), bottom = float(bottomD);
     const float top = float(topD), nearVal = float(nearD), farVal = float(farD);
@@ -655,6 +695,7 @@ void glOrtho(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, G
 
 void glBegin(GLenum mode)
 {
+    PLOMAT_TRACE("glBegin", {asEnum(mode)});
     STATE_OR_RETURN
     s.primitive = mode;
     s.inside = true;
@@ -663,6 +704,7 @@ void glBegin(GLenum mode)
 
 void glEnd()
 {
+    PLOMAT_TRACE("glEnd", {});
     STATE_OR_RETURN
     if (!s.inside)
         return;
@@ -687,6 +729,7 @@ void glEnd()
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glVertex3f", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     if (!s.inside)
         return;
@@ -717,11 +760,13 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 
 void glVertex2f(GLfloat x, GLfloat y)
 {
+    PLOMAT_TRACE("glVertex2f", {asFloat(x), asFloat(y)});
     glVertex3f(x, y, 0);
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glNormal3f", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     s.current.normal[0] = x;
     s.current.normal[1] = y;
@@ -730,6 +775,7 @@ void glNormal3f(GLfloat x, GLfloat y, GLfloat z)
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
 {
+    PLOMAT_TRACE("glColor3f", {asFloat(red), asFloat(green), asFloat(blue)});
     STATE_OR_RETURN
     s.current.colour[0] = red;
     s.current.colour[1] = green;
@@ -739,6 +785,7 @@ void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
+    PLOMAT_TRACE("glColor4f", {asFloat(red), asFloat(green), asFloat(blue), asFloat(alpha)});
     glColor3f(red, green, blue);
     if (state)
         state->current.colour[3] = alpha;
@@ -746,6 +793,7 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 
 void glTexCoord2f(GLfloat s0, GLfloat t0)
 {
+    PLOMAT_TRACE("glTexCoord2f", {asFloat(s0), asFloat(t0)});
     STATE_OR_RETURN
     s.current.texture[0] = s0;
     s.current.texture[1] = t0;
@@ -754,6 +802,7 @@ void glTexCoord2f(GLfloat s0, GLfloat t0)
 // glRectf as GL defines it: a polygon wound counter-clockwise.
 void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2)
 {
+    PLOMAT_TRACE("glRectf", {asFloat(x1), asFloat(y1), asFloat(x2), asFloat(y2)});
     glBegin(GL_POLYGON);
     glVertex2f(x1, y1);
     glVertex2f(x2, y1);
@@ -767,6 +816,11 @@ void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2)
 // A position goes through the modelview matrix of the moment it is given.
 void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glLightfv", {asEnum(light), asEnum(pname)}, params,
+                 pname == GL_POSITION || pname == GL_AMBIENT || pname == GL_DIFFUSE ||
+                         pname == GL_SPECULAR
+                     ? 4
+                     : 1);
     STATE_OR_RETURN
     if (light < GL_LIGHT0 || light >= GL_LIGHT0 + lightCount)
         return;
@@ -784,6 +838,7 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 
 void glLightf(GLenum light, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glLightf", {asEnum(light), asEnum(pname), asFloat(param)});
     if (pname == GL_CONSTANT_ATTENUATION || pname == GL_LINEAR_ATTENUATION ||
         pname == GL_QUADRATIC_ATTENUATION)
         glLightfv(light, pname, &param);
@@ -791,6 +846,8 @@ void glLightf(GLenum light, GLenum pname, GLfloat param)
 
 void glLightModelfv(GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glLightModelfv", {asEnum(pname)}, params,
+                 pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1);
     STATE_OR_RETURN
     switch (pname) {
     case GL_LIGHT_MODEL_AMBIENT:
@@ -807,6 +864,7 @@ void glLightModelfv(GLenum pname, const GLfloat* params)
 
 void glLightModeli(GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glLightModeli", {asEnum(pname), asInt(param)});
     const GLfloat value = GLfloat(param);
     if (pname != GL_LIGHT_MODEL_AMBIENT)
         glLightModelfv(pname, &value);
@@ -814,6 +872,8 @@ void glLightModeli(GLenum pname, GLint param)
 
 void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glMaterialfv", {asEnum(face), asEnum(pname)}, params,
+                 pname == GL_SHININESS ? 1 : 4);
     STATE_OR_RETURN
     for (int f = 0; f < faces; f++) {
         if ((f == 0 && face == GL_BACK) || (f == 1 && face == GL_FRONT))
@@ -845,6 +905,7 @@ void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params)
 
 void glMaterialf(GLenum face, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glMaterialf", {asEnum(face), asEnum(pname), asFloat(param)});
     glMaterialfv(face, pname, &param);
 }
 
@@ -852,39 +913,49 @@ void glMaterialf(GLenum face, GLenum pname, GLfloat param)
 
 void glGenTextures(GLsizei n, GLuint* textures)
 {
+    PLOMAT_TRACE("glGenTextures", {asInt(n)});
     web::webGl::generateTextures(n, textures);
 }
 
-void glBindTexture(GLenum, GLuint texture)
+void glBindTexture(GLenum target, GLuint texture)
 {
+    PLOMAT_TRACE("glBindTexture", {asEnum(target), asInt(int(texture))});
     STATE_OR_RETURN
     s.boundTexture = texture;
     web::webGl::bindTexture(texture);
 }
 
-void glTexParameteri(GLenum, GLenum pname, GLint param)
+void glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glTexParameteri", {asEnum(target), asEnum(pname), asEnum(unsigned(param))});
     STATE_OR_RETURN
     web::webGl::textureParameter(s.boundTexture, pname, param);
 }
 
 void glPixelStorei(GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glPixelStorei", {asEnum(pname), asInt(param)});
     if (pname == GL_UNPACK_ALIGNMENT)
         web::webGl::unpackAlignment(param);
 }
 
 // GL 1.1's internal formats 3 and 4 are WebGL's GL_RGB and GL_RGBA; WebGL
 // takes the picture's own format only.
-void glTexImage2D(GLenum, GLint level, GLint, GLsizei width, GLsizei height, GLint, GLenum format,
-                  GLenum type, const GLvoid* pixels)
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels)
 {
+    PLOMAT_TRACE("glTexImage2D",
+                 {asEnum(target), asInt(level), asInt(internalFormat), asInt(width), asInt(height),
+                  asInt(border), asEnum(format), asEnum(type), asPixels()});
     STATE_OR_RETURN
     web::webGl::textureImage(s.boundTexture, level, format, width, height, type, pixels);
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glTexEnvf",
+                 {asEnum(target), asEnum(pname),
+                  pname == GL_TEXTURE_ENV_MODE ? asEnum(unsigned(param)) : asFloat(param)});
     STATE_OR_RETURN
     if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE)
         s.textureMode = GLenum(param);
@@ -892,6 +963,9 @@ void glTexEnvf(GLenum target, GLenum pname, GLfloat param)
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glTexEnvi",
+                 {asEnum(target), asEnum(pname),
+                  pname == GL_TEXTURE_ENV_MODE ? asEnum(unsigned(param)) : asInt(param)});
     glTexEnvf(target, pname, GLfloat(param));
 }
 
@@ -899,6 +973,7 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param)
 
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 {
+    PLOMAT_TRACE("gluOrtho2D", {asDouble(left), asDouble(right), asDouble(bottom), asDouble(top)});
     glOrtho(left, right, bottom, top, -1, 1);
 }
 
@@ -906,6 +981,10 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
 {
+    PLOMAT_TRACE("gluLookAt",
+                 {asDouble(eyeX), asDouble(eyeY), asDouble(eyeZ), asDouble(centerX),
+                  asDouble(centerY), asDouble(centerZ), asDouble(upX), asDouble(upY),
+                  asDouble(upZ)});
     float forward[3] = {float(centerX - eyeX), float(centerY - eyeY), float(centerZ - eyeZ)};
     float up[3] = {float(upX), float(upY), float(upZ)};
     float side[3];

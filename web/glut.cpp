@@ -23,6 +23,7 @@
 // glutSwapBuffers (the buffer is kept, so nothing to do), glutMainLoop
 // (never returns), glutWireSphere. Keys: those with a character, Escape,
 // Enter, Backspace, Tab and Delete; mouse buttons left, middle and right.
+#include "trace.h"
 #include "web.h"
 
 #include <GL/glut.h>
@@ -285,6 +286,7 @@ void redisplay()
             windows[i].display();
         if (i + 1 == size_t(mainWindow))
             frames++;
+        web::trace::windowDrawn(int(i + 1), frames);
     }
 }
 
@@ -484,6 +486,7 @@ void glutReshapeWindow(int width, int height)
 
 void glutSwapBuffers()
 {
+    PLOMAT_TRACE("glutSwapBuffers", {});
     // The drawing buffer is kept: what was drawn stays until drawn over.
 }
 
@@ -550,6 +553,8 @@ void glutMainLoop()
 // the stacks' circles as line loops.
 void glutWireSphere(GLdouble radius, GLint slices, GLint stacks)
 {
+    PLOMAT_TRACE("glutWireSphere", {web::trace::asDouble(radius), web::trace::asInt(slices),
+                                    web::trace::asInt(stacks)});
     if (slices < 1 || stacks < 2)
         return;
     const float r = float(radius);
@@ -733,3 +738,13 @@ EMSCRIPTEN_KEEPALIVE int plomatFrame()
 }
 
 }  // extern "C"
+
+// The page's panel has opened: the sub-windows draw again so that its
+// record holds them, though the program has no reason to redraw them.
+void web::trace::redrawSubWindows()
+{
+    for (Window& w : windows)
+        if (w.alive && w.id != mainWindow)
+            w.redisplay = true;
+    schedule();
+}

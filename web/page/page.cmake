@@ -50,7 +50,8 @@ function(plomat_web_page n)
   endif()
 
   set(shell ${CMAKE_BINARY_DIR}/webPage/${n}.html)
-  set(sources shell.html.in page.css check.js page.js descriptions.txt makeShell.cmake)
+  set(sources shell.html.in page.css inside.css check.js page.js inside.js descriptions.txt
+            makeShell.cmake)
   list(TRANSFORM sources PREPEND ${plomatPageDir}/)
   add_custom_command(OUTPUT ${shell}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}

@@ -1,0 +1,234 @@
+// The tabs beside the canvas: the program's console, "Inside the frame" (the
+// GL calls behind the last picture, as the program made them) and, where the
+// page carries them, the program's sources. Runs after page.js, whose
+// `instance` is the running program.
+//
+// The record of calls costs the program a test of a flag per call while the
+// panel is closed; open, the panel reads it a few times a second and draws
+// it again only when it has changed, so a stopped animation stands still.
+
+const insideReadMs = 250;
+
+const side = document.createElement("div");
+const tabBar = document.createElement("div");
+const insidePanel = document.createElement("div");
+const insideFrame = document.createElement("span");
+const insideCalls = document.createElement("div");
+const insideCopy = document.createElement("button");
+// The tabs by name: {tab, panel, shown()}.
+const tabs = new Map();
+// The record's text as last drawn, the program it came from and the timer
+// that reads it while the panel is open.
+let insideText = "";
+let insideInstance = null;
+let insideTimer = null;
+
+function addTab(name, label, panel, shown = () => {}) {
+  const tab = document.createElement("button");
+  tab.type = "button";
+  tab.id = `${name}Tab`;
+  tab.textContent = label;
+  tab.setAttribute("role", "tab");
+  tab.addEventListener("click", () => showTab(name));
+  panel.setAttribute("role", "tabpanel");
+  panel.setAttribute("aria-labelledby", tab.id);
+  tabBar.append(tab);
+  side.append(panel);
+  tabs.set(name, {tab, panel, shown});
+}
+
+function showTab(name) {
+  for (const [each, {tab, panel}] of tabs) {
+    tab.setAttribute("aria-selected", String(each === name));
+    panel.hidden = each !== name;
+  }
+  tabs.get(name).shown();
+  followInside(name === "inside");
+}
+
+// --- Inside the frame -----------------------------------------------------------
+
+// The record opens in the running program (again after a restart) while
+// the panel shows, and closes when it goes.
+function followInside(open) {
+  if (open && insideTimer === null) {
+    insideTimer = setInterval(readInside, insideReadMs);
+    readInside();
+  } else if (!open && insideTimer !== null) {
+    clearInterval(insideTimer);
+    insideTimer = null;
+    if (insideInstance !== null && insideInstance === instance) instance.plomatInside(false);
+    insideInstance = null;
+  }
+}
+
+function readInside() {
+  if (instance === null) return;
+  if (insideInstance !== instance) {
+    insideInstance = instance;
+    instance.plomatInside(true);
+  }
+  const text = instance.plomatInsideText();
+  if (text !== insideText) {
+    insideText = text;
+    drawInside(parseInside(text));
+  }
+}
+
+// The record's text: "frame <n>", then "window <id>" and its calls, one a
+// line. Here a window's calls become lines and blocks (glBegin to glEnd).
+function parseInside(text) {
+  const lines = text.split("\n").filter((line) => line !== "");
+  const record = {frame: Number(lines[0].split(" ")[1]), windows: []};
+  let window = null;
+  let block = null;
+  for (const line of lines.slice(1)) {
+    if (line.startsWith("window ")) {
+      window = {id: Number(line.split(" ")[1]), items: []};
+      record.windows.push(window);
+    } else if (line.startsWith("glBegin(")) {
+      block = {begin: line, calls: [], vertices: 0};
+      window.items.push(block);
+    } else if (block !== null) {
+      if (line.startsWith("glEnd(")) {
+        block = null;
+      } else {
+        block.calls.push(line);
+        if (line.startsWith("glVertex")) block.vertices++;
+      }
+    } else {
+      window.items.push(line);
+    }
+  }
+  return record;
+}
+
+function blockSummary(block) {
+  const count = block.vertices === 1 ? "1 vertex" : `${block.vertices} vertices`;
+  return `${block.begin} … glEnd(): ${count}`;
+}
+
+// The record as text to copy: every call, the blocks' own indented.
+function insideAsText(record) {
+  const out = [`Inside the frame: frame ${record.frame}`];
+  for (const window of record.windows) {
+    out.push(window.id === 1 ? "// the main window" : `// sub-window ${window.id}`);
+    for (const item of window.items) {
+      if (typeof item === "string") {
+        out.push(item);
+      } else {
+        out.push(item.begin, ...item.calls.map((call) => "  " + call), "glEnd()");
+      }
+    }
+  }
+  return out.join("\n") + "\n";
+}
+
+function callLine(text) {
+  const line = document.createElement("div");
+  line.className = "call";
+  line.textContent = text;
+  return line;
+}
+
+// A fold whose lines are made when it is first opened: a frame holds
+// thousands of vertex calls, and most folds stay shut.
+function fold(summaryText, className, open, lines) {
+  const details = document.createElement("details");
+  details.className = className;
+  const summary = document.createElement("summary");
+  summary.textContent = summaryText;
+  details.append(summary);
+  let filled = false;
+  const fill = () => {
+    if (filled || !details.open) return;
+    filled = true;
+    for (const node of lines()) details.append(node);
+  };
+  details.addEventListener("toggle", fill);
+  details.open = open;
+  fill();
+  return details;
+}
+
+// Draws the record anew, keeping open what was open (by window and place).
+function drawInside(record) {
+  const wasOpen = new Set(
+    [...insideCalls.querySelectorAll("details[open]")].map((details) => details.dataset.key));
+  insideFrame.textContent = `frame ${record.frame}`;
+  const nodes = [];
+  for (const window of record.windows) {
+    const items = () =>
+      window.items.map((item, index) => {
+        if (typeof item === "string") return callLine(item);
+        const key = `${window.id}:${index}`;
+        const details = fold(blockSummary(item), "block", wasOpen.has(key), () => item.calls.map(callLine));
+        details.dataset.key = key;
+        return details;
+      });
+    if (window.id === 1) {
+      const heading = document.createElement("div");
+      heading.className = "windowName";
+      heading.textContent = "The main window";
+      nodes.push(heading, ...items());
+    } else {
+      const key = `${window.id}`;
+      const details = fold(`Sub-window ${window.id}: ${window.items.length} calls`, "window",
+                           wasOpen.has(key), items);
+      details.dataset.key = key;
+      nodes.push(details);
+    }
+  }
+  insideCalls.replaceChildren(...nodes);
+}
+
+async function copyInside() {
+  const text = insideText === "" ? "" : insideAsText(parseInside(insideText));
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Without the clipboard's interface: the old way, through a selection.
+    const area = document.createElement("textarea");
+    area.value = text;
+    document.body.append(area);
+    area.select();
+    document.execCommand("copy");
+    area.remove();
+  }
+  insideCopy.textContent = "Copied";
+  setTimeout(() => (insideCopy.textContent = "Copy as text"), 1500);
+}
+
+function makeInsidePanel() {
+  insidePanel.id = "inside";
+  insidePanel.className = "inside";
+  const bar = document.createElement("div");
+  bar.className = "insideBar";
+  insideFrame.id = "insideFrame";
+  insideCopy.type = "button";
+  insideCopy.id = "insideCopy";
+  insideCopy.textContent = "Copy as text";
+  insideCopy.addEventListener("click", copyInside);
+  bar.append(insideFrame, insideCopy);
+  insideCalls.id = "insideCalls";
+  insideCalls.className = "insideCalls";
+  insidePanel.append(bar, insideCalls);
+}
+
+// --------------------------------------------------------------------------------
+
+function makeTabs() {
+  side.className = "side";
+  tabBar.className = "tabs";
+  tabBar.setAttribute("role", "tablist");
+  consolePanel.parentNode.insertBefore(side, consolePanel);
+  side.append(tabBar);
+  addTab("console", "Console", consolePanel);
+  makeInsidePanel();
+  addTab("inside", "Inside the frame", insidePanel);
+  showTab("console");
+}
+
+if (plomatCannotRun === null) {
+  makeTabs();
+}
