@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the demos' pages for the browser:  scripts/webPackage.sh
 # Writes build/web/<program>.html for each of the five demos (the textured
-# ones carry the picture), build/web/index.html linking them and
+# ones carry the picture), build/web/halvex-corvik.html and
+# build/web/tremlin-fandor.html showing two of them side by side,
+# build/web/index.html linking them all and
 # build/web/plomat-web.zip holding them. Installs
 # Emscripten through apt-get when it is missing (saying so). Builds in
 # build/web-build with Emscripten's CMake toolchain file.
@@ -56,6 +58,7 @@ buildWeb
 collectPages
 # The index a teacher hands out and the zip of the folder.
 . web/page/package.sh
+writePairs "$pages"
 writeIndex "$pages"
 writeZip "$pages"
 echo "The pages are in $pages: open $pages/index.html in a browser."
