@@ -86,7 +86,7 @@ endif()
 # zip hold the five. Each test file runs in its own Chromium.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(PLOMAT_NODE)
-  foreach(test start keys touch resize picture noWebgl index inside pair)
+  foreach(test start keys touch resize picture noWebgl index inside pair keep)
     set(extra "")
     if(test STREQUAL "picture" AND TARGET makeraw)
       set(extra --makeraw $<TARGET_FILE:makeraw>)

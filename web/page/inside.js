@@ -131,6 +131,10 @@ function callLine(text) {
   return line;
 }
 
+function setText(node, text) {
+  if (node.textContent !== text) node.textContent = text;
+}
+
 // A fold whose lines are made when it is first opened: a frame holds
 // thousands of vertex calls, and most folds stay shut.
 function fold(summaryText, className, open, lines) {
@@ -148,21 +152,49 @@ function fold(summaryText, className, open, lines) {
   details.addEventListener("toggle", fill);
   details.open = open;
   fill();
-  return details;
+  return {details, summary};
 }
 
-// Draws the record anew, keeping open what was open (by window and place).
+// The record drawn, its shape (its windows and their lines and folds) and
+// what sets each node's text from it. A record of the same shape as the
+// last only changes texts, so that a fold being clicked stays where it is.
+let insideRecord = null;
+let insideShape = "";
+let insideUpdates = [];
+
+function recordShape(record) {
+  return record.windows.map((window) =>
+    `${window.id}:` + window.items.map((item) => (typeof item === "string" ? "c" : `b${item.calls.length}`)).join(",")
+  ).join("|");
+}
+
 function drawInside(record) {
+  insideRecord = record;
+  insideFrame.textContent = `frame ${record.frame}`;
+  const shape = recordShape(record);
+  if (shape === insideShape) {
+    for (const update of insideUpdates) update();
+    return;
+  }
+  insideShape = shape;
+  insideUpdates = [];
   const wasOpen = new Set(
     [...insideCalls.querySelectorAll("details[open]")].map((details) => details.dataset.key));
-  insideFrame.textContent = `frame ${record.frame}`;
+  const itemOf = (w, i) => insideRecord.windows[w].items[i];
+  const line = (text, current) => {
+    const node = callLine(text);
+    insideUpdates.push(() => setText(node, current()));
+    return node;
+  };
   const nodes = [];
-  for (const window of record.windows) {
+  record.windows.forEach((window, w) => {
     const items = () =>
-      window.items.map((item, index) => {
-        if (typeof item === "string") return callLine(item);
-        const key = `${window.id}:${index}`;
-        const details = fold(blockSummary(item), "block", wasOpen.has(key), () => item.calls.map(callLine));
+      window.items.map((item, i) => {
+        if (typeof item === "string") return line(item, () => itemOf(w, i));
+        const key = `${window.id}:${i}`;
+        const {details, summary} = fold(blockSummary(item), "block", wasOpen.has(key), () =>
+          item.calls.map((call, c) => line(call, () => itemOf(w, i).calls[c])));
+        insideUpdates.push(() => setText(summary, blockSummary(itemOf(w, i))));
         details.dataset.key = key;
         return details;
       });
@@ -172,13 +204,12 @@ function drawInside(record) {
       heading.textContent = "The main window";
       nodes.push(heading, ...items());
     } else {
-      const key = `${window.id}`;
-      const details = fold(`Sub-window ${window.id}: ${window.items.length} calls`, "window",
-                           wasOpen.has(key), items);
-      details.dataset.key = key;
+      const {details} = fold(`Sub-window ${window.id}: ${window.items.length} calls`, "window",
+                             wasOpen.has(`${window.id}`), items);
+      details.dataset.key = `${window.id}`;
       nodes.push(details);
     }
-  }
+  });
   insideCalls.replaceChildren(...nodes);
 }
 

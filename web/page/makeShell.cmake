@@ -28,9 +28,10 @@ file(READ ${PAGE_DIR}/inside.css insideStyle)
 string(APPEND PAGE_STYLE "${insideStyle}")
 file(READ ${PAGE_DIR}/check.js PAGE_CHECK)
 # The page, then what uses its instance: the tabs beside it (inside.js)
-# and its part in a lesson page (pair.js).
+# and Save picture and Record in that bar (keep.js), its part in a lesson
+# page (pair.js).
 file(READ ${PAGE_DIR}/page.js PAGE_SCRIPT)
-foreach(part inside pair)
+foreach(part inside keep pair)
   file(READ ${PAGE_DIR}/${part}.js partScript)
   string(APPEND PAGE_SCRIPT "\n${partScript}")
 endforeach()

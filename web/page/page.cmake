@@ -50,7 +50,8 @@ function(plomat_web_page n)
   endif()
 
   set(shell ${CMAKE_BINARY_DIR}/webPage/${n}.html)
-  set(sources shell.html.in page.css inside.css check.js page.js inside.js pair.js descriptions.txt
+  set(sources shell.html.in page.css inside.css check.js page.js inside.js pair.js keep.js
+            descriptions.txt
             makeShell.cmake)
   list(TRANSFORM sources PREPEND ${plomatPageDir}/)
   add_custom_command(OUTPUT ${shell}
