@@ -1,6 +1,6 @@
 // The tabs beside the canvas: the program's console, "Inside the frame" (the
-// GL calls behind the last picture, as the program made them) and, where the
-// page carries them, the program's sources. Runs after page.js, whose
+// GL calls behind the last picture, as the program made them) and "Source"
+// (the licence and the program's files, as the page carries them). Runs after page.js, whose
 // `instance` is the running program.
 //
 // The record of calls costs the program a test of a flag per call while the
@@ -246,6 +246,47 @@ function makeInsidePanel() {
   insidePanel.append(bar, insideCalls);
 }
 
+// --- Source ---------------------------------------------------------------------
+
+// The program's files as the page carries them (makeShell.cmake): a list
+// of their names, and the chosen one with its lines numbered.
+function makeSourcePanel() {
+  const files = [...document.querySelectorAll("div.source")].map((element) => ({
+    name: element.dataset.name,
+    text: element.textContent,
+  }));
+  if (files.length === 0) return null;
+  const panel = document.createElement("div");
+  panel.id = "source";
+  panel.className = "sourcePanel";
+  const list = document.createElement("div");
+  list.className = "sourceFiles";
+  const shown = document.createElement("div");
+  shown.className = "sourceLines";
+  shown.id = "sourceLines";
+  const show = (file, button) => {
+    for (const other of list.children) other.setAttribute("aria-pressed", String(other === button));
+    const lines = file.text.replace(/\n$/, "").split("\n");
+    shown.replaceChildren(...lines.map((text) => {
+      const line = document.createElement("div");
+      line.textContent = text;
+      return line;
+    }));
+    shown.dataset.name = file.name;
+    shown.scrollTop = 0;
+  };
+  for (const file of files) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = file.name;
+    button.addEventListener("click", () => show(file, button));
+    list.append(button);
+  }
+  panel.append(list, shown);
+  show(files[0], list.firstChild);
+  return panel;
+}
+
 // --------------------------------------------------------------------------------
 
 function makeTabs() {
@@ -257,6 +298,8 @@ function makeTabs() {
   addTab("console", "Console", consolePanel);
   makeInsidePanel();
   addTab("inside", "Inside the frame", insidePanel);
+  const sourcePanel = makeSourcePanel();
+  if (sourcePanel !== null) addTab("source", "Source", sourcePanel);
   showTab("console");
 }
 

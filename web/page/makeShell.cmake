@@ -2,6 +2,7 @@
 # the program: run as cmake -P makeShell.cmake with
 #   -DPAGE_DIR=<web/page> -DNAME=<program> -DFAMILY=<family> -DKEYS=<key table>
 #   -DEXTRA=<a module's .js to carry, or nothing> -DOUTPUT=<file>
+#   -DSOURCE_DIR=<the project> -DSHOWN=<files of the project, "|" between>
 # The page's style, scripts and key table go inline, so the page needs no
 # other file.
 foreach(var PAGE_DIR NAME FAMILY KEYS OUTPUT)
@@ -36,6 +37,22 @@ foreach(part inside keep pair)
   string(APPEND PAGE_SCRIPT "\n${partScript}")
 endforeach()
 file(READ ${KEYS} PAGE_KEYS)
+# The files the Source tab shows, each in a hidden element as HTML text.
+# Emscripten reads the shell for its own directives, lines that begin with
+# #, so every # goes in as a character reference too.
+set(PAGE_SOURCES "")
+string(REPLACE "|" ";" shown "${SHOWN}")
+foreach(name IN LISTS shown)
+  file(READ ${SOURCE_DIR}/${name} text)
+  if(text MATCHES "{{{")
+    message(FATAL_ERROR "${name} holds {{{, which Emscripten would read in the page")
+  endif()
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "#" "&#35;" text "${text}")
+  string(APPEND PAGE_SOURCES "<div class=\"source\" data-name=\"${name}\" hidden>${text}</div>\n")
+endforeach()
 set(PAGE_EXTRA "")
 if(EXTRA)
   file(READ ${EXTRA} extraScript)

@@ -5,7 +5,8 @@
 #   plomat_web_page(<program>)
 #     Links <program> into one self-contained page around the shell of
 #     web/page/shell.html.in, with the key table web/page/keys-<program>.txt
-#     or else keys-<family>.txt. The textured demos' pages carry the module
+#     or else keys-<family>.txt, and the program's own source files for its
+#     Source tab. The textured demos' pages carry the module
 #     plomatRawPicture too, which turns a picture of the user's own into
 #     earth.raw with makeraw's code.
 
@@ -49,6 +50,28 @@ function(plomat_web_page n)
     set(extraTarget plomatRawPicture)
   endif()
 
+  # The program's own files, as the Source tab shows them: the licence, then
+  # every file compiled into the program and the headers beside them.
+  set(shown ${PROJECT_SOURCE_DIR}/LICENSE)
+  foreach(target ${n}Objects ${family}App ${family}Family tarv sliderKeys)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(files ${target} SOURCES)
+    file(GLOB headers ${dir}/*.h)
+    foreach(file ${files})
+      get_filename_component(file ${file} ABSOLUTE BASE_DIR ${dir})
+      list(APPEND shown ${file})
+    endforeach()
+    list(SORT headers)
+    list(APPEND shown ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES shown)
+  set(shownNames "")
+  foreach(file ${shown})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
+    list(APPEND shownNames ${name})
+  endforeach()
+  string(REPLACE ";" "|" shownNames "${shownNames}")
+
   set(shell ${CMAKE_BINARY_DIR}/webPage/${n}.html)
   set(sources shell.html.in page.css inside.css check.js page.js inside.js pair.js keep.js
             descriptions.txt
@@ -57,8 +80,9 @@ function(plomat_web_page n)
   add_custom_command(OUTPUT ${shell}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}
             -DKEYS=${keys} -DEXTRA=${extra} -DOUTPUT=${shell}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DSHOWN=${shownNames}"
             -P ${plomatPageDir}/makeShell.cmake
-    DEPENDS ${sources} ${keys} ${extraTarget}
+    DEPENDS ${sources} ${keys} ${extraTarget} ${shown}
     COMMENT "Writing the page shell of ${n}"
     VERBATIM)
   add_custom_target(${n}PageShell DEPENDS ${shell})

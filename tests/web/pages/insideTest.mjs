@@ -2,12 +2,15 @@
 // the last picture as the program made them. At pinned frames (the manual
 // clock) the values it lists are those the wave, the sliders and the
 // texture mode give, worked out by hand; it follows the running demo; its
-// text can be copied.
+// text can be copied. The Source tab beside it shows the program's files.
 
 import assert from "node:assert/strict";
+import {readFileSync} from "node:fs";
+import {join} from "node:path";
 import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
+import {sourceDir} from "../kit.mjs";
 
 const manual = "?plomatClock=manual";
 const tickMs = 20;  // the demos' animation tick: frame N is drawn after N - 1 of them
@@ -235,3 +238,38 @@ describe("inside the frame, copied", () => {
 async function framesDelivered(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
+
+describe("the source tab", () => {
+  const session = kit.testBrowser();
+
+  // The licence first, then the program's own files: its family's and the
+  // slider toolkit's, never its sibling's.
+  const cases = [
+    {name: "halvex", has: ["lighting/halvex.cpp", "lighting/mesh.cpp", "lighting/lighting.h", "tarv/tarv.cpp"],
+     hasNot: "lighting/corvik.cpp"},
+    {name: "fandor", has: ["texture/fandor.cpp", "texture/app.cpp", "texture/texture.h", "tarv/tarv.h"],
+     hasNot: "texture/tremlin.cpp"},
+  ];
+  for (const c of cases) {
+    it(`${c.name}: every file as it is in the repository`, async () => {
+      const page = await kit.openPage(session.browser, kit.fileUrl(kit.program(c.name)));
+      await page.click("#sourceTab");
+      const names = await page.$$eval("#source .sourceFiles button", (all) => all.map((b) => b.textContent));
+      assert.equal(names[0], "LICENSE");
+      for (const name of c.has) assert.ok(names.includes(name), `${name} not in ${names}`);
+      assert.ok(!names.includes(c.hasNot), names.join());
+      const buttons = await page.$$("#source .sourceFiles button");
+      for (const [index, button] of buttons.entries()) {
+        await button.click();
+        await page.waitForFunction((name) => document.getElementById("sourceLines").dataset.name === name,
+                                   {timeout: kit.deadlineMs}, names[index]);
+        const lines = await page.$$eval("#sourceLines > div", (all) => all.map((line) => line.textContent));
+        const file = readFileSync(join(sourceDir, names[index]), "utf8");
+        assert.equal(lines.join("\n") + "\n", file, names[index]);
+      }
+      await Promise.all(buttons.map((button) => button.dispose()));
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
