@@ -205,12 +205,16 @@ float clamp01(float v)
 }
 
 // GL 1.1's lighting equation at one vertex for one face.
+// parts, when asked for: the colour's ambient (with the emission and the
+// model's ambient), diffuse and specular shares, before the clamp.
 void light(const State& s, const Material& m, const float eye[4], const float normal[3],
-           float colour[4])
+           float colour[4], web::trace::LightParts* parts = nullptr)
 {
     float c[3];
     for (int k = 0; k < 3; k++)
         c[k] = m.emission[k] + m.ambient[k] * s.modelAmbient[k];
+    if (parts)
+        *parts = {{c[0], c[1], c[2]}, {0, 0, 0}, {0, 0, 0}};
     float toEye[3] = {0, 0, 1};
     if (s.localViewer) {
         for (int k = 0; k < 3; k++)
@@ -244,7 +248,15 @@ void light(const State& s, const Material& m, const float eye[4], const float no
             for (int k = 0; k < 3; k++)
                 add[k] += diffuse * l.diffuse[k] * m.diffuse[k] +
                     specular * l.specular[k] * m.specular[k];
+            if (parts)
+                for (int k = 0; k < 3; k++) {
+                    parts->diffuse[k] += attenuation * diffuse * l.diffuse[k] * m.diffuse[k];
+                    parts->specular[k] += attenuation * specular * l.specular[k] * m.specular[k];
+                }
         }
+        if (parts)
+            for (int k = 0; k < 3; k++)
+                parts->ambient[k] += attenuation * l.ambient[k] * m.ambient[k];
         for (int k = 0; k < 3; k++)
             c[k] += attenuation * add[k];
     }
@@ -371,6 +383,40 @@ void drawPolygons(State& s)
     web::webGl::draw(how, GL_TRIANGLES, filled);
     web::webGl::draw(how, GL_LINES, lines);
     web::webGl::draw(how, GL_POINTS, points);
+}
+
+// A recorded vertex for the page's picker: where it lands on the canvas
+// (pixels from its bottom left), which face it shows, the values it was given
+// and what lighting made of them.
+void traceVertex(const State& s, const float object[4], const Corner& corner,
+                 const web::trace::LightParts* parts, const float eye[4], const float normal[3])
+{
+    web::trace::PickedVertex v;
+    const float w = corner.clip[3];
+    v.canvas[0] = s.place.area.x + s.viewport[0] + (corner.clip[0] / w + 1) / 2 * s.viewport[2];
+    v.canvas[1] = s.place.area.y + s.viewport[1] + (corner.clip[1] / w + 1) / 2 * s.viewport[3];
+    v.depth = corner.clip[2] / w;
+    for (int k = 0; k < 3; k++) {
+        v.position[k] = object[k];
+        v.normal[k] = s.current.normal[k];
+    }
+    v.texture[0] = corner.texture[0];
+    v.texture[1] = corner.texture[1];
+    v.lit = parts != nullptr;
+    // The face it shows: the one its normal turns towards the eye (the
+    // faces of a smooth surface agree with their vertices' normals).
+    bool front = true;
+    if (v.lit && s.twoSide) {
+        const bool perspective = s.projection.back().at(3, 3) == 0;
+        const float toEye[3] = {perspective ? -eye[0] : 0, perspective ? -eye[1] : 0,
+                                perspective ? -eye[2] : 1};
+        front = dot3(normal, toEye) >= 0;
+    }
+    v.front = front;
+    copy4(v.colour, front ? corner.front : corner.back);
+    if (v.lit)
+        v.parts = parts[front ? 0 : 1];
+    web::trace::vertex(v);
 }
 
 GLfloat* lightParameter(Light& l, GLenum pname)
@@ -739,23 +785,31 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     transform(s.projection.back() * mv, object, corner.clip);
     corner.texture[0] = s.current.texture[0];
     corner.texture[1] = s.current.texture[1];
+    // Recorded, the vertex is there to pick in the page, with its lighting's parts.
+    web::trace::LightParts parts[faces];
+    float eye[4], normal[3];
     if (s.lighting) {
-        float eye[4], normal[3], reversed[3];
+        float reversed[3];
         transform(mv, object, eye);
         transformNormal(mv, s.current.normal, normal);
-        light(s, s.material[0], eye, normal, corner.front);
+        light(s, s.material[0], eye, normal, corner.front, PLOMAT_TRACED ? &parts[0] : nullptr);
         if (s.twoSide) {
             for (int k = 0; k < 3; k++)
                 reversed[k] = -normal[k];
-            light(s, s.material[1], eye, reversed, corner.back);
+            light(s, s.material[1], eye, reversed, corner.back,
+                  PLOMAT_TRACED ? &parts[1] : nullptr);
         } else {
             copy4(corner.back, corner.front);
+            if (PLOMAT_TRACED)
+                parts[1] = parts[0];
         }
     } else {
         for (int k = 0; k < 4; k++)
             corner.front[k] = corner.back[k] = clamp01(s.current.colour[k]);
     }
     s.corners.push_back(corner);
+    if (PLOMAT_TRACED)
+        traceVertex(s, object, corner, s.lighting ? parts : nullptr, eye, normal);
 }
 
 void glVertex2f(GLfloat x, GLfloat y)

@@ -3,3 +3,5 @@
 // plomatInsideText() is the last picture of every window as text.
 Module['plomatInside'] = function(open) { _plomatInside(open ? 1 : 0); };
 Module['plomatInsideText'] = function() { return UTF8ToString(_plomatInsideText()); };
+// Picks the vertex nearest to a canvas pixel (x, y from its bottom left).
+Module['plomatInsidePick'] = function(x, y) { return _plomatInsidePick(x, y) !== 0; };

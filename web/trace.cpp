@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -28,10 +29,12 @@ struct Call {
 struct Recording {
     std::vector<Call> calls;
     std::vector<Arg> args;
+    std::vector<PickedVertex> vertices;
     void clear()
     {
         calls.clear();
         args.clear();
+        vertices.clear();
     }
 };
 
@@ -45,6 +48,9 @@ const int mainWindow = 1;  // GLUT's first window
 std::map<int, WindowRecord> windows;
 int window = 0;
 std::string text;
+// The vertex picked in the page: its place among the main window's
+// glVertex3f calls, so that it is the same vertex in every frame; -1: none.
+long picked = -1;
 
 struct Name {
     unsigned value;
@@ -235,6 +241,11 @@ bool record(const char* name, std::initializer_list<Arg> args, const float* arra
     return true;
 }
 
+void vertex(const PickedVertex& v)
+{
+    windows[window].building.vertices.push_back(v);
+}
+
 void setWindow(int id)
 {
     window = id;
@@ -268,8 +279,75 @@ EMSCRIPTEN_KEEPALIVE void plomatInside(int open)
 {
     on = open != 0;
     windows.clear();
+    picked = -1;
     if (on)
         redrawSubWindows();
+}
+
+namespace {
+
+void appendFloats(std::string& to, const char* label, const float* values, int count)
+{
+    to += " | ";
+    to += label;
+    for (int i = 0; i < count; i++) {
+        to += ' ';
+        appendReal(to, values[i], true);
+    }
+}
+
+// "picked <n> | canvas x y | position x y z | normal x y z | texture s t |
+// colour r g b a | face front|back", then, lit, "| ambient r g b | diffuse
+// r g b | specular r g b".
+void appendPicked(std::string& to)
+{
+    const auto main = windows.find(mainWindow);
+    if (picked < 0 || main == windows.end() || size_t(picked) >= main->second.last.vertices.size())
+        return;
+    const PickedVertex& v = main->second.last.vertices[size_t(picked)];
+    to += "picked " + std::to_string(picked);
+    appendFloats(to, "canvas", v.canvas, 2);
+    appendFloats(to, "position", v.position, 3);
+    appendFloats(to, "normal", v.normal, 3);
+    appendFloats(to, "texture", v.texture, 2);
+    appendFloats(to, "colour", v.colour, 4);
+    to += v.front ? " | face front" : " | face back";
+    if (v.lit) {
+        appendFloats(to, "ambient", v.parts.ambient, 3);
+        appendFloats(to, "diffuse", v.parts.diffuse, 3);
+        appendFloats(to, "specular", v.parts.specular, 3);
+    }
+    to += '\n';
+}
+
+}  // namespace
+
+// Picks the vertex of the main window's last picture nearest to (x, y),
+// canvas pixels from the bottom left: of those within a few pixels of the
+// nearest, the one nearest the eye, which the surface does not hide. False
+// when none is near.
+EMSCRIPTEN_KEEPALIVE int plomatInsidePick(float x, float y)
+{
+    const float reach = 24, among = 3;  // pixels
+    const auto main = windows.find(mainWindow);
+    if (main == windows.end())
+        return 0;
+    const std::vector<PickedVertex>& all = main->second.last.vertices;
+    const auto distance = [&](const PickedVertex& v) {
+        return std::hypot(v.canvas[0] - x, v.canvas[1] - y);
+    };
+    float nearest = reach;
+    for (const PickedVertex& v : all)
+        nearest = std::min(nearest, distance(v));
+    long best = -1;
+    for (size_t i = 0; i < all.size(); i++)
+        if (distance(all[i]) <= nearest + among &&
+            (best < 0 || all[i].depth < all[size_t(best)].depth))
+            best = long(i);
+    if (best < 0)
+        return 0;
+    picked = best;
+    return 1;
 }
 
 // The last picture of every window as text; "frame <n>" first, the
@@ -278,6 +356,7 @@ EMSCRIPTEN_KEEPALIVE const char* plomatInsideText()
 {
     const auto main = windows.find(mainWindow);
     text = "frame " + std::to_string(main == windows.end() ? 0 : main->second.frame) + "\n";
+    appendPicked(text);
     for (const auto& [id, w] : windows) {
         text += "window " + std::to_string(id) + "\n";
         for (const Call& c : w.last.calls)

@@ -70,6 +70,29 @@ struct Mute {
     }
 };
 
+// The shares of a lit colour (gl.cpp's lighting): the ambient one holds
+// the emission and the light model's ambient too.
+struct LightParts {
+    float ambient[3];
+    float diffuse[3];
+    float specular[3];
+};
+
+// A vertex the program gave with glVertex3f, for the page's picker.
+struct PickedVertex {
+    float canvas[2];  // pixels from the canvas's bottom left
+    float depth;      // -1 near to 1 far
+    float position[3];
+    float normal[3];  // as the program gave it
+    float texture[2];
+    bool lit;
+    bool front;  // the face it shows
+    float colour[4];
+    LightParts parts;
+};
+
+void vertex(const PickedVertex& v);
+
 // The window the calls go to (GLUT's current window).
 void setWindow(int window);
 // A window's display callback has returned: its calls since the last one
@@ -82,10 +105,11 @@ void redrawSubWindows();
 
 }  // namespace web::trace
 
-#define PLOMAT_TRACE(...)                                                                          \
-    web::trace::Mute plomatTraceMute_                                                              \
-    {                                                                                              \
-        web::trace::on&& web::trace::record(__VA_ARGS__)                                           \
-    }
+// clang-format off
+#define PLOMAT_TRACE(...) \
+    web::trace::Mute plomatTraceMute_ {web::trace::on && web::trace::record(__VA_ARGS__)}
+// In a function that opens with PLOMAT_TRACE: this call is being recorded.
+#define PLOMAT_TRACED (plomatTraceMute_.muted)
+// clang-format on
 
 #endif

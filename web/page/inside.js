@@ -57,6 +57,8 @@ function followInside(open) {
   } else if (!open && insideTimer !== null) {
     clearInterval(insideTimer);
     insideTimer = null;
+    pickMark.hidden = true;
+    insideText = "";
     if (insideInstance !== null && insideInstance === instance) instance.plomatInside(false);
     insideInstance = null;
   }
@@ -79,11 +81,13 @@ function readInside() {
 // line. Here a window's calls become lines and blocks (glBegin to glEnd).
 function parseInside(text) {
   const lines = text.split("\n").filter((line) => line !== "");
-  const record = {frame: Number(lines[0].split(" ")[1]), windows: []};
+  const record = {frame: Number(lines[0].split(" ")[1]), windows: [], picked: null};
   let window = null;
   let block = null;
   for (const line of lines.slice(1)) {
-    if (line.startsWith("window ")) {
+    if (line.startsWith("picked ")) {
+      record.picked = parsePicked(line);
+    } else if (line.startsWith("window ")) {
       window = {id: Number(line.split(" ")[1]), items: []};
       record.windows.push(window);
     } else if (line.startsWith("glBegin(")) {
@@ -101,6 +105,17 @@ function parseInside(text) {
     }
   }
   return record;
+}
+
+// "picked <n> | canvas x y | position x y z | ...": the fields by name.
+function parsePicked(line) {
+  const [head, ...fields] = line.split(" | ");
+  const picked = {index: Number(head.split(" ")[1])};
+  for (const field of fields) {
+    const [name, ...values] = field.split(" ");
+    picked[name] = name === "face" ? values[0] : values.map(Number);
+  }
+  return picked;
 }
 
 function blockSummary(block) {
@@ -171,6 +186,7 @@ function recordShape(record) {
 function drawInside(record) {
   insideRecord = record;
   insideFrame.textContent = `frame ${record.frame}`;
+  drawPicked(record.picked);
   const shape = recordShape(record);
   if (shape === insideShape) {
     for (const update of insideUpdates) update();
@@ -213,6 +229,66 @@ function drawInside(record) {
   insideCalls.replaceChildren(...nodes);
 }
 
+// --- A vertex, picked ------------------------------------------------------------
+
+const pickHint = "Click or tap the surface to pick a vertex: its values and its lighting show here.";
+const insidePicked = document.createElement("div");
+const pickMark = document.createElement("div");
+
+// Three decimals, and no "-0.000" for a rounding residue below zero.
+const fixed = (values) => values.map((value) => (Math.abs(value) < 0.0005 ? 0 : value).toFixed(3)).join(", ");
+const levels255 = (values) => values.slice(0, 3).map((value) => Math.round(value * 255)).join(", ");
+
+function drawPicked(picked) {
+  if (!picked) {
+    pickMark.hidden = true;
+    insidePicked.textContent = pickHint;
+    return;
+  }
+  const rows = [
+    ["vertex", `glVertex3f call ${picked.index + 1} of the main window`],
+    ["position", fixed(picked.position)],
+    ["normal", fixed(picked.normal)],
+    ["texture", fixed(picked.texture)],
+  ];
+  if (picked.ambient) {
+    rows.push(
+      ["lit colour", `${fixed(picked.colour.slice(0, 3))} (${levels255(picked.colour)} of 255), ${picked.face} face`],
+      ["  ambient", fixed(picked.ambient)],
+      ["  diffuse", fixed(picked.diffuse)],
+      ["  specular", fixed(picked.specular)]);
+  } else {
+    rows.push(["colour", `${fixed(picked.colour.slice(0, 3))}, unlit`]);
+  }
+  const table = document.createElement("table");
+  for (const [name, value] of rows) {
+    const row = table.insertRow();
+    row.insertCell().textContent = name;
+    row.insertCell().textContent = value;
+    row.dataset.name = name.trim();
+  }
+  insidePicked.replaceChildren(table);
+  // The mark over the canvas, at the vertex.
+  pickMark.style.left = `${(picked.canvas[0] / canvas.width) * canvas.clientWidth}px`;
+  pickMark.style.top = `${((canvas.height - picked.canvas[1]) / canvas.height) * canvas.clientHeight}px`;
+  pickMark.hidden = false;
+}
+
+// A press on the canvas with the panel open picks; the program has the
+// press as well (a slider under it moves; the demos take no clicks on the scene).
+function pickAt(event) {
+  if (insideTimer === null || instance === null || !event.isPrimary) return;
+  const box = canvas.getBoundingClientRect();
+  const sx = canvas.clientWidth ? canvas.width / canvas.clientWidth : 1;
+  const sy = canvas.clientHeight ? canvas.height / canvas.clientHeight : 1;
+  const x = (event.clientX - box.left - canvas.clientLeft) * sx;
+  const y = (event.clientY - box.top - canvas.clientTop) * sy;
+  if (instance.plomatInsidePick(x, canvas.height - y)) {
+    insideText = "";
+    readInside();
+  }
+}
+
 async function copyInside() {
   const text = insideText === "" ? "" : insideAsText(parseInside(insideText));
   try {
@@ -243,7 +319,15 @@ function makeInsidePanel() {
   bar.append(insideFrame, insideCopy);
   insideCalls.id = "insideCalls";
   insideCalls.className = "insideCalls";
-  insidePanel.append(bar, insideCalls);
+  insidePicked.id = "insidePicked";
+  insidePicked.className = "insidePicked";
+  insidePicked.textContent = pickHint;
+  pickMark.className = "pickMark";
+  pickMark.id = "pickMark";
+  pickMark.hidden = true;
+  screenBox.append(pickMark);
+  canvas.addEventListener("pointerdown", pickAt);
+  insidePanel.append(bar, insidePicked, insideCalls);
 }
 
 // --- Source ---------------------------------------------------------------------

@@ -185,6 +185,89 @@ describe("inside the frame", () => {
     });
   }
 
+  // The picked vertex's rows in the panel, by name.
+  async function pickedRows(page) {
+    return page.$$eval("#insidePicked tr", (rows) =>
+      Object.fromEntries(rows.map((row) => [row.dataset.name, row.cells[1].textContent])));
+  }
+
+  // Where a point of the scene lands on the canvas while the mesh faces the
+  // camera: the camera 4 from the origin, the frustum's sides at +-1 at
+  // distance 2, so x goes to 2x / (4 - z) in the viewport, which leaves the
+  // sliders' 40 pixels at the left and the top.
+  async function scenePixel(page, x, y, z) {
+    const [width, height] = await page.$eval("#canvas", (canvas) => [canvas.width, canvas.height]);
+    const across = (ndc, size) => ((ndc + 1) / 2) * size;
+    return {x: 40 + across((2 * x) / (4 - z), width - 40), y: height - across((2 * y) / (4 - z), height - 40)};
+  }
+
+  async function clickCanvas(page, point) {
+    const at = await kit.canvasPoint(page, Math.floor(point.x), Math.floor(point.y));
+    await page.mouse.click(at.x, at.y);
+  }
+
+  // The mark's place over the canvas as canvas pixels from the top left.
+  async function markPixel(page) {
+    return page.$eval("#pickMark", (mark) => {
+      const canvas = document.getElementById("canvas");
+      return {x: (parseFloat(mark.style.left) / canvas.clientWidth) * canvas.width,
+              y: (parseFloat(mark.style.top) / canvas.clientHeight) * canvas.height};
+    });
+  }
+
+  // Lit, the front's ambient share is the gold's ambient times the light
+  // model's 0.1 (the light adds none): 0.024725, 0.02245, 0.00645.
+  it("halvex: a picked vertex, its lighting's parts and its pixel, followed as the wave moves", async () => {
+    const page = await insideAt(session, "halvex", 26);
+    await clickCanvas(page, await scenePixel(page, 0.5, 0, 0));
+    await page.waitForSelector("#insidePicked table", {timeout: kit.deadlineMs});
+    let rows = await pickedRows(page);
+    assert.equal(rows.position, "0.500, 0.000, 0.000");
+    assert.equal(rows.normal, "0.782, 0.000, 0.623");
+    assert.equal(rows.ambient, "0.025, 0.022, 0.006");
+    const [r, g, b] = rows["lit colour"].match(/\((\d+), (\d+), (\d+) of 255\)/).slice(1).map(Number);
+    assert.match(rows["lit colour"], /front face$/);
+    // The page drew that colour where the vertex is, within a step.
+    const mark = await markPixel(page);
+    const pixels = await kit.canvasPixels(page);
+    const drawn = pixels.pixel(Math.floor(mark.x), Math.floor(mark.y));
+    assert.ok(kit.near(drawn, [r, g, b], 2), `drawn ${drawn}, lit ${[r, g, b]}`);
+
+    // 25 ticks on, t = 1: the same vertex on a crest, facing straight up.
+    await page.evaluate((ms) => instance.plomatAdvance(ms), 25 * tickMs);
+    await shown(page, 51);
+    rows = await pickedRows(page);
+    assert.equal(rows.position, "0.500, 0.000, 0.400");
+    assert.equal(rows.normal, "0.000, 0.000, 1.000");
+    const moved = await markPixel(page);
+    const expected = await scenePixel(page, 0.5, 0, 0.4);
+    assert.ok(Math.abs(moved.x - expected.x) < 1 && Math.abs(moved.y - expected.y) < 1,
+              `mark at ${JSON.stringify(moved)}, vertex at ${JSON.stringify(expected)}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // corvik: every normal is the plane's, so the diffuse share is the same
+  // everywhere: the light straight on, 0.5 of the gold's diffuse
+  // 0.34615, 0.3143, 0.0903.
+  it("corvik: two picked vertices, one normal and one diffuse share", async () => {
+    const page = await insideAt(session, "corvik", 26);
+    const positions = [];
+    for (const [x, y] of [[-1.5, 0.5], [1, -0.5]]) {
+      await clickCanvas(page, await scenePixel(page, x, y, 0));
+      await page.waitForFunction((before) => {
+        const cell = document.querySelector("#insidePicked tr[data-name=position]")?.cells[1];
+        return cell !== undefined && cell.textContent !== before;
+      }, {timeout: kit.deadlineMs}, positions.at(-1) ?? "");
+      const rows = await pickedRows(page);
+      positions.push(rows.position);
+      assert.equal(rows.normal, "0.000, 0.000, 1.000");
+      assert.equal(rows.diffuse, "0.173, 0.157, 0.045");
+    }
+    assert.notEqual(positions[0], positions[1]);
+    await page.close();
+  });
+
   it("follows the running demo, and the sliders' windows are there folded", async () => {
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")));
     await page.click("#insideTab");
