@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -351,16 +352,51 @@ EMSCRIPTEN_KEEPALIVE int plomatInsidePick(float x, float y)
 }
 
 // The last picture of every window as text; "frame <n>" first, the
-// number of the main window's last picture (0: none yet).
-EMSCRIPTEN_KEEPALIVE const char* plomatInsideText()
+// number of the main window's last picture (0: none yet). full 0: each
+// glBegin ... glEnd holds one line "#block <calls> <vertices>" in place of
+// its calls (a frame has thousands, and the page shows them on request).
+EMSCRIPTEN_KEEPALIVE const char* plomatInsideText(int full)
 {
     const auto main = windows.find(mainWindow);
     text = "frame " + std::to_string(main == windows.end() ? 0 : main->second.frame) + "\n";
     appendPicked(text);
     for (const auto& [id, w] : windows) {
         text += "window " + std::to_string(id) + "\n";
-        for (const Call& c : w.last.calls)
-            appendCall(text, w.last, c);
+        const std::vector<Call>& calls = w.last.calls;
+        for (size_t i = 0; i < calls.size(); i++) {
+            appendCall(text, w.last, calls[i]);
+            if (full || std::strcmp(calls[i].name, "glBegin") != 0)
+                continue;
+            size_t end = i + 1, vertices = 0;
+            for (; end < calls.size() && std::strcmp(calls[end].name, "glEnd") != 0; end++)
+                vertices += std::strncmp(calls[end].name, "glVertex", 8) == 0;
+            text += "#block " + std::to_string(end - i - 1) + " " + std::to_string(vertices) + "\n";
+            i = end - 1;
+        }
+    }
+    return text.c_str();
+}
+
+// The calls inside the window's glBegin ... glEnd number `block` (from 0)
+// of its last picture, one a line.
+EMSCRIPTEN_KEEPALIVE const char* plomatInsideBlock(int id, int block)
+{
+    text.clear();
+    const auto found = windows.find(id);
+    if (found == windows.end())
+        return text.c_str();
+    const Recording& r = found->second.last;
+    int seen = -1;
+    bool inside = false;
+    for (const Call& c : r.calls) {
+        if (std::strcmp(c.name, "glBegin") == 0) {
+            inside = ++seen == block;
+        } else if (std::strcmp(c.name, "glEnd") == 0) {
+            if (inside)
+                break;
+        } else if (inside) {
+            appendCall(text, r, c);
+        }
     }
     return text.c_str();
 }

@@ -70,7 +70,7 @@ function readInside() {
     insideInstance = instance;
     instance.plomatInside(true);
   }
-  const text = instance.plomatInsideText();
+  const text = instance.plomatInsideText(false);
   if (text !== insideText) {
     insideText = text;
     drawInside(parseInside(text));
@@ -78,7 +78,9 @@ function readInside() {
 }
 
 // The record's text: "frame <n>", then "window <id>" and its calls, one a
-// line. Here a window's calls become lines and blocks (glBegin to glEnd).
+// line. Here a window's calls become lines and blocks (glBegin to glEnd);
+// a block given as "#block <calls> <vertices>" has its calls read when
+// they are shown (blockCalls).
 function parseInside(text) {
   const lines = text.split("\n").filter((line) => line !== "");
   const record = {frame: Number(lines[0].split(" ")[1]), windows: [], picked: null};
@@ -88,16 +90,20 @@ function parseInside(text) {
     if (line.startsWith("picked ")) {
       record.picked = parsePicked(line);
     } else if (line.startsWith("window ")) {
-      window = {id: Number(line.split(" ")[1]), items: []};
+      window = {id: Number(line.split(" ")[1]), items: [], blocks: 0};
       record.windows.push(window);
     } else if (line.startsWith("glBegin(")) {
-      block = {begin: line, calls: [], vertices: 0};
+      block = {begin: line, calls: [], count: 0, vertices: 0, window: window.id, ordinal: window.blocks++};
       window.items.push(block);
     } else if (block !== null) {
       if (line.startsWith("glEnd(")) {
         block = null;
+      } else if (line.startsWith("#block ")) {
+        [block.count, block.vertices] = line.split(" ").slice(1).map(Number);
+        block.calls = null;
       } else {
         block.calls.push(line);
+        block.count++;
         if (line.startsWith("glVertex")) block.vertices++;
       }
     } else {
@@ -116,6 +122,15 @@ function parsePicked(line) {
     picked[name] = name === "face" ? values[0] : values.map(Number);
   }
   return picked;
+}
+
+function blockCalls(block) {
+  if (block.calls === null) {
+    block.calls = instance === null
+      ? []
+      : instance.plomatInsideBlock(block.window, block.ordinal).split("\n").filter((line) => line !== "");
+  }
+  return block.calls;
 }
 
 function blockSummary(block) {
@@ -179,7 +194,7 @@ let insideUpdates = [];
 
 function recordShape(record) {
   return record.windows.map((window) =>
-    `${window.id}:` + window.items.map((item) => (typeof item === "string" ? "c" : `b${item.calls.length}`)).join(",")
+    `${window.id}:` + window.items.map((item) => (typeof item === "string" ? "c" : `b${item.count}`)).join(",")
   ).join("|");
 }
 
@@ -209,7 +224,7 @@ function drawInside(record) {
         if (typeof item === "string") return line(item, () => itemOf(w, i));
         const key = `${window.id}:${i}`;
         const {details, summary} = fold(blockSummary(item), "block", wasOpen.has(key), () =>
-          item.calls.map((call, c) => line(call, () => itemOf(w, i).calls[c])));
+          blockCalls(itemOf(w, i)).map((call, c) => line(call, () => blockCalls(itemOf(w, i))[c])));
         insideUpdates.push(() => setText(summary, blockSummary(itemOf(w, i))));
         details.dataset.key = key;
         return details;
@@ -290,7 +305,7 @@ function pickAt(event) {
 }
 
 async function copyInside() {
-  const text = insideText === "" ? "" : insideAsText(parseInside(insideText));
+  const text = instance === null || insideTimer === null ? "" : insideAsText(parseInside(instance.plomatInsideText(true)));
   try {
     await navigator.clipboard.writeText(text);
   } catch {
