@@ -28,6 +28,10 @@
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
 // colour material, blending, fog, culling, display lists, vertex arrays, the
 // texture matrix, glGet*. A call outside the list does not link.
+//
+// Every entry point opens with PLOMAT_TRACE, the record behind the page's
+// "Inside the frame" (trace.cpp), and a recorded glVertex3f hands its
+// lighting's parts to the page's picker.
 #include "trace.h"
 #include "web.h"
 
