@@ -92,6 +92,15 @@ describe("lesson pages", () => {
                                  {timeout: kit.deadlineMs}, light);
     }
 
+    // A key typed on the pair page itself, outside both halves.
+    const typed = await consoleOf(rightHalf);
+    await pair.page.click("header h1");
+    await pair.page.keyboard.press("E");
+    for (const half of pair.halves) {
+      await half.waitForFunction((length, line) => document.getElementById("console").textContent.slice(length) === line,
+                                 {timeout: kit.deadlineMs}, typed.length, light);
+    }
+
     // A key button of the right half: the marker one step along x.
     const before = await consoleOf(leftHalf);
     await kit.pressButton(rightHalf, "x");
