@@ -158,7 +158,7 @@ endif()
 # zip hold the five. Each test file runs in its own Chromium.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(webTests)
-  foreach(test start keys keyboard touch shape picture faults log noWebgl index)
+  foreach(test start keys keyboard touch shape picture faults log noWebgl index inside pair keep)
     set(extra "")
     if(test STREQUAL "picture" AND TARGET makeraw)
       set(extra --makeraw $<TARGET_FILE:makeraw>)

@@ -28,6 +28,11 @@
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
 // colour material, blending, fog, culling, display lists, vertex arrays, the
 // texture matrix, glGet*. A call outside the list does not link.
+//
+// Every entry point opens with PLOMAT_TRACE, the record behind the page's
+// "Inside the frame" (trace.cpp), and a recorded glVertex3f hands its
+// lighting's parts to the page's picker.
+#include "trace.h"
 #include "web.h"
 
 #include <GL/gl.h>
@@ -42,6 +47,12 @@
 
 namespace {
 
+using web::trace::asBits;
+using web::trace::asDouble;
+using web::trace::asEnum;
+using web::trace::asFloat;
+using web::trace::asInt;
+using web::trace::asPixels;
 using web::webGl::Vertex;
 
 // A 4 x 4 matrix, column by column as GL keeps it.
@@ -200,12 +211,16 @@ float clamp01(float v)
 }
 
 // GL 1.1's lighting equation at one vertex for one face.
+// parts, when asked for: the colour's ambient (with the emission and the
+// model's ambient), diffuse and specular shares, before the clamp.
 void light(const State& s, const Material& m, const float eye[4], const float normal[3],
-           float colour[4])
+           float colour[4], web::trace::LightParts* parts = nullptr)
 {
     float c[3];
     for (int k = 0; k < 3; k++)
         c[k] = m.emission[k] + m.ambient[k] * s.modelAmbient[k];
+    if (parts)
+        *parts = {{c[0], c[1], c[2]}, {0, 0, 0}, {0, 0, 0}};
     float toEye[3] = {0, 0, 1};
     if (s.localViewer) {
         for (int k = 0; k < 3; k++)
@@ -239,7 +254,15 @@ void light(const State& s, const Material& m, const float eye[4], const float no
             for (int k = 0; k < 3; k++)
                 add[k] += diffuse * l.diffuse[k] * m.diffuse[k] +
                     specular * l.specular[k] * m.specular[k];
+            if (parts)
+                for (int k = 0; k < 3; k++) {
+                    parts->diffuse[k] += attenuation * diffuse * l.diffuse[k] * m.diffuse[k];
+                    parts->specular[k] += attenuation * specular * l.specular[k] * m.specular[k];
+                }
         }
+        if (parts)
+            for (int k = 0; k < 3; k++)
+                parts->ambient[k] += attenuation * l.ambient[k] * m.ambient[k];
         for (int k = 0; k < 3; k++)
             c[k] += attenuation * add[k];
     }
@@ -368,6 +391,40 @@ void drawPolygons(State& s)
     web::webGl::draw(how, GL_POINTS, points);
 }
 
+// A recorded vertex for the page's picker: where it lands on the canvas
+// (pixels from its bottom left), which face it shows, the values it was given
+// and what lighting made of them.
+void traceVertex(const State& s, const float object[4], const Corner& corner,
+                 const web::trace::LightParts* parts, const float eye[4], const float normal[3])
+{
+    web::trace::PickedVertex v;
+    const float w = corner.clip[3];
+    v.canvas[0] = s.place.area.x + s.viewport[0] + (corner.clip[0] / w + 1) / 2 * s.viewport[2];
+    v.canvas[1] = s.place.area.y + s.viewport[1] + (corner.clip[1] / w + 1) / 2 * s.viewport[3];
+    v.depth = corner.clip[2] / w;
+    for (int k = 0; k < 3; k++) {
+        v.position[k] = object[k];
+        v.normal[k] = s.current.normal[k];
+    }
+    v.texture[0] = corner.texture[0];
+    v.texture[1] = corner.texture[1];
+    v.lit = parts != nullptr;
+    // The face it shows: the one its normal turns towards the eye (the
+    // faces of a smooth surface agree with their vertices' normals).
+    bool front = true;
+    if (v.lit && s.twoSide) {
+        const bool perspective = s.projection.back().at(3, 3) == 0;
+        const float toEye[3] = {perspective ? -eye[0] : 0, perspective ? -eye[1] : 0,
+                                perspective ? -eye[2] : 1};
+        front = dot3(normal, toEye) >= 0;
+    }
+    v.front = front;
+    copy4(v.colour, front ? corner.front : corner.back);
+    if (v.lit)
+        v.parts = parts[front ? 0 : 1];
+    web::trace::vertex(v);
+}
+
 GLfloat* lightParameter(Light& l, GLenum pname)
 {
     switch (pname) {
@@ -422,6 +479,7 @@ void createContext(int window, int width, int height)
 
 void destroyContext(int window)
 {
+    trace::forget(window);
     if (state == &states[window])
         state = nullptr;
     states.erase(window);
@@ -431,6 +489,7 @@ void makeCurrent(const Place& place)
 {
     auto found = states.find(place.window);
     state = found == states.end() ? nullptr : &found->second;
+    trace::setWindow(place.window);
     if (state)
         state->place = place;
 }
@@ -441,6 +500,7 @@ void makeCurrent(const Place& place)
 
 void glEnable(GLenum cap)
 {
+    PLOMAT_TRACE("glEnable", {asEnum(cap)});
     STATE_OR_RETURN
     if (bool* on = capability(s, cap))
         *on = true;
@@ -448,6 +508,7 @@ void glEnable(GLenum cap)
 
 void glDisable(GLenum cap)
 {
+    PLOMAT_TRACE("glDisable", {asEnum(cap)});
     STATE_OR_RETURN
     if (bool* on = capability(s, cap))
         *on = false;
@@ -455,6 +516,7 @@ void glDisable(GLenum cap)
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
+    PLOMAT_TRACE("glClearColor", {asFloat(red), asFloat(green), asFloat(blue), asFloat(alpha)});
     STATE_OR_RETURN
     const float colour[4] = {red, green, blue, alpha};
     for (int i = 0; i < 4; i++)
@@ -463,6 +525,7 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 
 void glClear(GLbitfield mask)
 {
+    PLOMAT_TRACE("glClear", {asBits(mask)});
     STATE_OR_RETURN
     web::webGl::clear(setting(s), mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT,
                       s.clearColour, s.clearDepth);
@@ -470,6 +533,7 @@ void glClear(GLbitfield mask)
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
+    PLOMAT_TRACE("glViewport", {asInt(x), asInt(y), asInt(width), asInt(height)});
     STATE_OR_RETURN
     s.viewport[0] = x;
     s.viewport[1] = y;
@@ -479,17 +543,25 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     s.viewport[3] = std::max(0, height);
 }
 
-void glShadeModel(GLenum)
+void glShadeModel(GLenum mode)
 {
+    PLOMAT_TRACE("glShadeModel", {asEnum(mode)});
     // Smooth shading only, the demos' choice.
 }
 
-void glFlush() { }
+void glFlush()
+{
+    PLOMAT_TRACE("glFlush", {});
+}
 
-void glFinish() { }
+void glFinish()
+{
+    PLOMAT_TRACE("glFinish", {});
+}
 
 void glPolygonMode(GLenum face, GLenum mode)
 {
+    PLOMAT_TRACE("glPolygonMode", {asEnum(face), asEnum(mode)});
     STATE_OR_RETURN
     if (face == GL_FRONT || face == GL_FRONT_AND_BACK)
         s.polygonMode[0] = mode;
@@ -497,8 +569,9 @@ void glPolygonMode(GLenum face, GLenum mode)
         s.polygonMode[1] = mode;
 }
 
-void glPushAttrib(GLbitfield)
+void glPushAttrib(GLbitfield mask)
 {
+    PLOMAT_TRACE("glPushAttrib", {asBits(mask)});
     // GL_CURRENT_BIT: the demos push nothing else.
     STATE_OR_RETURN
     s.attributes.push_back(s.current);
@@ -506,6 +579,7 @@ void glPushAttrib(GLbitfield)
 
 void glPopAttrib()
 {
+    PLOMAT_TRACE("glPopAttrib", {});
     STATE_OR_RETURN
     if (s.attributes.empty())
         return;
@@ -517,6 +591,7 @@ void glPopAttrib()
 
 void glMatrixMode(GLenum mode)
 {
+    PLOMAT_TRACE("glMatrixMode", {asEnum(mode)});
     STATE_OR_RETURN
     if (mode == GL_MODELVIEW || mode == GL_PROJECTION)
         s.matrixMode = mode;
@@ -524,12 +599,14 @@ void glMatrixMode(GLenum mode)
 
 void glLoadIdentity()
 {
+    PLOMAT_TRACE("glLoadIdentity", {});
     STATE_OR_RETURN
     top() = Matrix();
 }
 
 void glLoadMatrixf(const GLfloat* m)
 {
+    PLOMAT_TRACE("glLoadMatrixf", {}, m, 16);
     STATE_OR_RETURN
     for (int i = 0; i < 16; i++)
         top().m[i] = m[i];
@@ -537,6 +614,7 @@ void glLoadMatrixf(const GLfloat* m)
 
 void glMultMatrixf(const GLfloat* m)
 {
+    PLOMAT_TRACE("glMultMatrixf", {}, m, 16);
     STATE_OR_RETURN
     Matrix by;
     for (int i = 0; i < 16; i++)
@@ -546,12 +624,14 @@ void glMultMatrixf(const GLfloat* m)
 
 void glPushMatrix()
 {
+    PLOMAT_TRACE("glPushMatrix", {});
     STATE_OR_RETURN
     stack().push_back(top());
 }
 
 void glPopMatrix()
 {
+    PLOMAT_TRACE("glPopMatrix", {});
     STATE_OR_RETURN
     if (stack().size() > 1)
         stack().pop_back();
@@ -559,6 +639,7 @@ void glPopMatrix()
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glTranslatef", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     Matrix by;
     by.at(0, 3) = x;
@@ -569,11 +650,13 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z)
 {
+    PLOMAT_TRACE("glTranslated", {asDouble(x), asDouble(y), asDouble(z)});
     glTranslatef(GLfloat(x), GLfloat(y), GLfloat(z));
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glScalef", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     Matrix by;
     by.at(0, 0) = x;
@@ -585,6 +668,7 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z)
 // As Mesa builds it: sine and cosine of the angle in double, then in float.
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glRotatef", {asFloat(angle), asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     const double radians = angle * M_PI / 180.0;
     const float sine = float(std::sin(radians));
@@ -624,6 +708,9 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 void glFrustum(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, GLdouble nearD,
                GLdouble farD)
 {
+    PLOMAT_TRACE("glFrustum",
+                 {asDouble(leftD), asDouble(rightD), asDouble(bottomD), asDouble(topD),
+                  asDouble(nearD), asDouble(farD)});
     STATE_OR_RETURN
     const float left = float(leftD), right = float(rightD), bottom = float(bottomD);
     const float top = float(topD), nearVal = float(nearD), farVal = float(farD);
@@ -642,6 +729,9 @@ void glFrustum(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD,
 void glOrtho(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, GLdouble nearD,
              GLdouble farD)
 {
+    PLOMAT_TRACE("glOrtho",
+                 {asDouble(leftD), asDouble(rightD), asDouble(bottomD), asDouble(topD),
+                  asDouble(nearD), asDouble(farD)});
     STATE_OR_RETURN
     const float left = float(leftD), right = float(rightD), bottom = float(bottomD);
     const float top = float(topD), nearVal = float(nearD), farVal = float(farD);
@@ -659,6 +749,7 @@ void glOrtho(GLdouble leftD, GLdouble rightD, GLdouble bottomD, GLdouble topD, G
 
 void glBegin(GLenum mode)
 {
+    PLOMAT_TRACE("glBegin", {asEnum(mode)});
     STATE_OR_RETURN
     s.primitive = mode;
     s.inside = true;
@@ -667,6 +758,7 @@ void glBegin(GLenum mode)
 
 void glEnd()
 {
+    PLOMAT_TRACE("glEnd", {});
     STATE_OR_RETURN
     if (!s.inside)
         return;
@@ -691,6 +783,7 @@ void glEnd()
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glVertex3f", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     if (!s.inside)
         return;
@@ -700,32 +793,42 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     transform(s.projection.back() * mv, object, corner.clip);
     corner.texture[0] = s.current.texture[0];
     corner.texture[1] = s.current.texture[1];
+    // Recorded, the vertex is there to pick in the page, with its lighting's parts.
+    web::trace::LightParts parts[faces];
+    float eye[4], normal[3];
     if (s.lighting) {
-        float eye[4], normal[3], reversed[3];
+        float reversed[3];
         transform(mv, object, eye);
         transformNormal(mv, s.current.normal, normal);
-        light(s, s.material[0], eye, normal, corner.front);
+        light(s, s.material[0], eye, normal, corner.front, PLOMAT_TRACED ? &parts[0] : nullptr);
         if (s.twoSide) {
             for (int k = 0; k < 3; k++)
                 reversed[k] = -normal[k];
-            light(s, s.material[1], eye, reversed, corner.back);
+            light(s, s.material[1], eye, reversed, corner.back,
+                  PLOMAT_TRACED ? &parts[1] : nullptr);
         } else {
             copy4(corner.back, corner.front);
+            if (PLOMAT_TRACED)
+                parts[1] = parts[0];
         }
     } else {
         for (int k = 0; k < 4; k++)
             corner.front[k] = corner.back[k] = clamp01(s.current.colour[k]);
     }
     s.corners.push_back(corner);
+    if (PLOMAT_TRACED)
+        traceVertex(s, object, corner, s.lighting ? parts : nullptr, eye, normal);
 }
 
 void glVertex2f(GLfloat x, GLfloat y)
 {
+    PLOMAT_TRACE("glVertex2f", {asFloat(x), asFloat(y)});
     glVertex3f(x, y, 0);
 }
 
 void glNormal3f(GLfloat x, GLfloat y, GLfloat z)
 {
+    PLOMAT_TRACE("glNormal3f", {asFloat(x), asFloat(y), asFloat(z)});
     STATE_OR_RETURN
     s.current.normal[0] = x;
     s.current.normal[1] = y;
@@ -734,6 +837,7 @@ void glNormal3f(GLfloat x, GLfloat y, GLfloat z)
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
 {
+    PLOMAT_TRACE("glColor3f", {asFloat(red), asFloat(green), asFloat(blue)});
     STATE_OR_RETURN
     s.current.colour[0] = red;
     s.current.colour[1] = green;
@@ -743,6 +847,7 @@ void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
 
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
+    PLOMAT_TRACE("glColor4f", {asFloat(red), asFloat(green), asFloat(blue), asFloat(alpha)});
     glColor3f(red, green, blue);
     if (state)
         state->current.colour[3] = alpha;
@@ -750,6 +855,7 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 
 void glTexCoord2f(GLfloat s0, GLfloat t0)
 {
+    PLOMAT_TRACE("glTexCoord2f", {asFloat(s0), asFloat(t0)});
     STATE_OR_RETURN
     s.current.texture[0] = s0;
     s.current.texture[1] = t0;
@@ -758,6 +864,7 @@ void glTexCoord2f(GLfloat s0, GLfloat t0)
 // glRectf as GL defines it: a polygon wound counter-clockwise.
 void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2)
 {
+    PLOMAT_TRACE("glRectf", {asFloat(x1), asFloat(y1), asFloat(x2), asFloat(y2)});
     glBegin(GL_POLYGON);
     glVertex2f(x1, y1);
     glVertex2f(x2, y1);
@@ -771,6 +878,11 @@ void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2)
 // A position goes through the modelview matrix of the moment it is given.
 void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glLightfv", {asEnum(light), asEnum(pname)}, params,
+                 pname == GL_POSITION || pname == GL_AMBIENT || pname == GL_DIFFUSE ||
+                         pname == GL_SPECULAR
+                     ? 4
+                     : 1);
     STATE_OR_RETURN
     if (light < GL_LIGHT0 || light >= GL_LIGHT0 + lightCount)
         return;
@@ -788,6 +900,7 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
 
 void glLightf(GLenum light, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glLightf", {asEnum(light), asEnum(pname), asFloat(param)});
     if (pname == GL_CONSTANT_ATTENUATION || pname == GL_LINEAR_ATTENUATION ||
         pname == GL_QUADRATIC_ATTENUATION)
         glLightfv(light, pname, &param);
@@ -795,6 +908,8 @@ void glLightf(GLenum light, GLenum pname, GLfloat param)
 
 void glLightModelfv(GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glLightModelfv", {asEnum(pname)}, params,
+                 pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1);
     STATE_OR_RETURN
     switch (pname) {
     case GL_LIGHT_MODEL_AMBIENT:
@@ -811,6 +926,7 @@ void glLightModelfv(GLenum pname, const GLfloat* params)
 
 void glLightModeli(GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glLightModeli", {asEnum(pname), asInt(param)});
     const GLfloat value = GLfloat(param);
     if (pname != GL_LIGHT_MODEL_AMBIENT)
         glLightModelfv(pname, &value);
@@ -818,6 +934,8 @@ void glLightModeli(GLenum pname, GLint param)
 
 void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params)
 {
+    PLOMAT_TRACE("glMaterialfv", {asEnum(face), asEnum(pname)}, params,
+                 pname == GL_SHININESS ? 1 : 4);
     STATE_OR_RETURN
     for (int f = 0; f < faces; f++) {
         if ((f == 0 && face == GL_BACK) || (f == 1 && face == GL_FRONT))
@@ -849,6 +967,7 @@ void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params)
 
 void glMaterialf(GLenum face, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glMaterialf", {asEnum(face), asEnum(pname), asFloat(param)});
     glMaterialfv(face, pname, &param);
 }
 
@@ -856,39 +975,49 @@ void glMaterialf(GLenum face, GLenum pname, GLfloat param)
 
 void glGenTextures(GLsizei n, GLuint* textures)
 {
+    PLOMAT_TRACE("glGenTextures", {asInt(n)});
     web::webGl::generateTextures(n, textures);
 }
 
-void glBindTexture(GLenum, GLuint texture)
+void glBindTexture(GLenum target, GLuint texture)
 {
+    PLOMAT_TRACE("glBindTexture", {asEnum(target), asInt(int(texture))});
     STATE_OR_RETURN
     s.boundTexture = texture;
     web::webGl::bindTexture(texture);
 }
 
-void glTexParameteri(GLenum, GLenum pname, GLint param)
+void glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glTexParameteri", {asEnum(target), asEnum(pname), asEnum(unsigned(param))});
     STATE_OR_RETURN
     web::webGl::textureParameter(s.boundTexture, pname, param);
 }
 
 void glPixelStorei(GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glPixelStorei", {asEnum(pname), asInt(param)});
     if (pname == GL_UNPACK_ALIGNMENT)
         web::webGl::unpackAlignment(param);
 }
 
 // GL 1.1's internal formats 3 and 4 are WebGL's GL_RGB and GL_RGBA; WebGL
 // takes the picture's own format only.
-void glTexImage2D(GLenum, GLint level, GLint, GLsizei width, GLsizei height, GLint, GLenum format,
-                  GLenum type, const GLvoid* pixels)
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels)
 {
+    PLOMAT_TRACE("glTexImage2D",
+                 {asEnum(target), asInt(level), asInt(internalFormat), asInt(width), asInt(height),
+                  asInt(border), asEnum(format), asEnum(type), asPixels()});
     STATE_OR_RETURN
     web::webGl::textureImage(s.boundTexture, level, format, width, height, type, pixels);
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param)
 {
+    PLOMAT_TRACE("glTexEnvf",
+                 {asEnum(target), asEnum(pname),
+                  pname == GL_TEXTURE_ENV_MODE ? asEnum(unsigned(param)) : asFloat(param)});
     STATE_OR_RETURN
     if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE)
         return;
@@ -903,6 +1032,9 @@ void glTexEnvf(GLenum target, GLenum pname, GLfloat param)
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param)
 {
+    PLOMAT_TRACE("glTexEnvi",
+                 {asEnum(target), asEnum(pname),
+                  pname == GL_TEXTURE_ENV_MODE ? asEnum(unsigned(param)) : asInt(param)});
     glTexEnvf(target, pname, GLfloat(param));
 }
 
@@ -910,6 +1042,7 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param)
 
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 {
+    PLOMAT_TRACE("gluOrtho2D", {asDouble(left), asDouble(right), asDouble(bottom), asDouble(top)});
     glOrtho(left, right, bottom, top, -1, 1);
 }
 
@@ -917,6 +1050,10 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
 {
+    PLOMAT_TRACE("gluLookAt",
+                 {asDouble(eyeX), asDouble(eyeY), asDouble(eyeZ), asDouble(centerX),
+                  asDouble(centerY), asDouble(centerZ), asDouble(upX), asDouble(upY),
+                  asDouble(upZ)});
     float forward[3] = {float(centerX - eyeX), float(centerY - eyeY), float(centerZ - eyeZ)};
     float up[3] = {float(upX), float(upY), float(upZ)};
     float side[3];

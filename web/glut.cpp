@@ -24,6 +24,7 @@
 // (never returns), glutWireSphere. Keys: those with a character and Escape
 // (Tab, Enter and Space on a button are the page's); mouse buttons left,
 // middle and right.
+#include "trace.h"
 #include "web.h"
 
 #include "tarv.h"
@@ -288,6 +289,7 @@ void redisplay()
             windows[i].display();
         if (i + 1 == size_t(mainWindow))
             frames++;
+        web::trace::windowDrawn(int(i + 1), frames);
     }
 }
 
@@ -487,6 +489,7 @@ void glutReshapeWindow(int width, int height)
 
 void glutSwapBuffers()
 {
+    PLOMAT_TRACE("glutSwapBuffers", {});
     // The drawing buffer is kept: what was drawn stays until drawn over.
 }
 
@@ -553,6 +556,8 @@ void glutMainLoop()
 // the stacks' circles as line loops.
 void glutWireSphere(GLdouble radius, GLint slices, GLint stacks)
 {
+    PLOMAT_TRACE("glutWireSphere", {web::trace::asDouble(radius), web::trace::asInt(slices),
+                                    web::trace::asInt(stacks)});
     if (slices < 1 || stacks < 2)
         return;
     const float r = float(radius);
@@ -762,3 +767,13 @@ EMSCRIPTEN_KEEPALIVE double plomatSlider(int index, int* out)
 }
 
 }  // extern "C"
+
+// The page's panel has opened: the sub-windows draw again so that its
+// record holds them, though the program has no reason to redraw them.
+void web::trace::redrawSubWindows()
+{
+    for (Window& w : windows)
+        if (w.alive && w.id != mainWindow)
+            w.redisplay = true;
+    schedule();
+}

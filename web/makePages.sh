@@ -3,8 +3,9 @@
 # Builds the programs of this source tree with Emscripten's CMake toolchain
 # in the folder BUILD (configured there the first time; after that only what
 # changed is built again) and writes PAGES/<program>.html for every program of
-# the catalogue (those that read a picture carry it), PAGES/index.html linking
-# them and PAGES/plomat-web.zip holding them. Needs emcc, node and stb:
+# the catalogue (those that read a picture carry it), the lessons that show
+# two of them side by side (PAGES/halvex-corvik.html, tremlin-fandor.html),
+# PAGES/index.html linking them all and PAGES/plomat-web.zip holding them. Needs emcc, node and stb:
 # scripts/webPackage.sh installs them first, and the test build runs this
 # into its own folder when it has them. PLOMAT_JOBS sets how many jobs build
 # at once (default: one a core).
@@ -57,5 +58,6 @@ buildWeb
 collectPages
 # The index a teacher hands out and the zip of the folder.
 . web/page/package.sh
+writePairs "$pages"
 writeIndex "$pages"
 writeZip "$pages"

@@ -17,6 +17,7 @@ target_include_directories(plomatGlHeaders INTERFACE ${PROJECT_SOURCE_DIR}/tarv)
 add_library(plomatWeb STATIC
   ${CMAKE_CURRENT_LIST_DIR}/glut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/webGl.cpp)
 target_link_libraries(plomatWeb PRIVATE plomatGlHeaders)
 if(NOT MSVC)
@@ -27,8 +28,11 @@ add_library(plomatGl INTERFACE)
 add_library(plomat::gl ALIAS plomatGl)
 target_link_libraries(plomatGl INTERFACE plomatGlHeaders plomatWeb)
 set(plomatGlue ${CMAKE_CURRENT_LIST_DIR}/glue.js)
+# What the page's "Inside the frame" panel calls (trace.cpp).
+set(plomatInsideJs ${CMAKE_CURRENT_LIST_DIR}/inside.post.js)
 target_link_options(plomatGl INTERFACE
   "SHELL:--js-library ${plomatGlue}"
+  "SHELL:--post-js ${plomatInsideJs}"
   -sMODULARIZE=1 -sEXPORT_NAME=plomatProgram -sENVIRONMENT=web
   # An exit before the main loop (no earth.raw) ends the runtime and tells the page.
   -sEXIT_RUNTIME=1
@@ -43,7 +47,7 @@ function(plomat_web_programs)
     set(name ${PROJECT_BINARY_DIR}/web/${n}Name.js)
     file(WRITE ${name} "Module['thisProgram'] = Module['thisProgram'] || '${n}';\n")
     set_target_properties(${n} PROPERTIES SUFFIX ".html"
-      LINK_DEPENDS "${plomatGlue};${name}")
+      LINK_DEPENDS "${plomatGlue};${plomatInsideJs};${name}")
     target_link_options(${n} PRIVATE "SHELL:--pre-js ${name}")
     plomat_web_page(${n})
     if(picture)

@@ -3,7 +3,11 @@
 // the same size that only clears it on the same 20 ms timer. Not a test: it
 // prints a table of figures.
 //
-//     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N]
+//     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N] [--inside]
+//
+// --inside: each page is measured a second time with its "Inside the frame"
+// tab open (the record of every GL call on, the panel reading it four times
+// a second), in a column of its own beside the page with its tabs closed.
 //
 // FOLDER holds the pages (default build/web, made by scripts/webPackage.sh; a test
 // build makes its own in its folder web/).
@@ -27,8 +31,10 @@ const args = process.argv.slice(2);
 let folder = "build/web";
 let seconds = 10;
 let rounds = 1;
+let inside = false;
 for (let i = 0; i < args.length; i++) {
-  if (args[i] === "--seconds") seconds = Number(args[++i]);
+  if (args[i] === "--inside") inside = true;
+  else if (args[i] === "--seconds") seconds = Number(args[++i]);
   else if (args[i] === "--rounds") rounds = Number(args[++i]);
   else folder = args[i];
 }
@@ -84,7 +90,7 @@ function treeCpuSeconds(rootPid) {
   return total;
 }
 
-async function measure(browser, url, size, frameCount) {
+async function measure(browser, url, size, frameCount, openInside = false) {
   const page = await browser.newPage();
   await page.setViewport({width: Math.max(1280, size.width + 600), height: Math.max(800, size.height + 200)});
   await page.goto(url);
@@ -94,6 +100,7 @@ async function measure(browser, url, size, frameCount) {
     canvas.style.width = width + "px";
     canvas.style.height = height + "px";
   }, size);
+  if (openInside) await page.click("#insideTab");
   await new Promise((done) => setTimeout(done, warmUpMs));
   const session = await page.createCDPSession();
   await session.send("Performance.enable");
@@ -123,7 +130,7 @@ const browser = await puppeteer.launch({
   headless: "new",
   args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader"],
 });
-const runs = programs.map(() => ({demo: [], floor: []}));
+const runs = programs.map(() => ({demo: [], floor: [], inside: []}));
 try {
   for (let round = 1; round <= rounds; round++) {
     for (const [i, program] of programs.entries()) {
@@ -132,6 +139,9 @@ try {
       const floor = await measure(browser, floorPage(program.width, program.height), program, "frameCount()");
       runs[i].demo.push(demo);
       runs[i].floor.push(floor);
+      if (inside) {
+        runs[i].inside.push(await measure(browser, url, program, "instance === null ? 0 : instance.plomatFrame()", true));
+      }
       console.error(`round ${round}, ${program.name}: ${demo.fps.toFixed(1)} frames per second (floor ${floor.fps.toFixed(1)})`);
     }
   }
@@ -147,7 +157,8 @@ const medians = (results) => ({
   allMs: median(results.map((r) => r.allMs)),
 });
 const rows = programs.map((program, i) => ({program: program.name, demo: medians(runs[i].demo),
-                                            floor: medians(runs[i].floor)}));
+                                            floor: medians(runs[i].floor),
+                                            inside: inside ? medians(runs[i].inside) : null}));
 
 const pair = (a, b, digits) => `${a.toFixed(digits)} / ${b.toFixed(digits)}`;
 const version = execFileSync("/usr/bin/chromium", ["--version"], {stdio: ["ignore", "pipe", "ignore"]});
@@ -157,4 +168,12 @@ console.log("| program | canvas | frames per second | main thread CPU ms per fra
 console.log("|---|---|---|---|---|");
 for (const {program, demo, floor} of rows) {
   console.log(`| ${program} | ${demo.canvas} | ${pair(demo.fps, floor.fps, 1)} | ${pair(demo.mainMs, floor.mainMs, 3)} | ${pair(demo.allMs, floor.allMs, 3)} |`);
+}
+if (inside) {
+  console.log("\nThe same pages with \"Inside the frame\" open; each cell is open / closed:\n");
+  console.log("| program | frames per second | main thread CPU ms per frame | browser CPU ms per frame (all processes) |");
+  console.log("|---|---|---|---|");
+  for (const {program, demo, inside: open} of rows) {
+    console.log(`| ${program} | ${pair(open.fps, demo.fps, 1)} | ${pair(open.mainMs, demo.mainMs, 3)} | ${pair(open.allMs, demo.allMs, 3)} |`);
+  }
 }

@@ -5,6 +5,8 @@
 #                       one-line description, its size and a still from docs/
 #                       (inside the file, so the folder works anywhere), and
 #                       the licence
+#   writePairs FOLDER   FOLDER/<left>-<right>.html: the lessons, two pages
+#                       side by side on one clock (web/page/pair.html.in)
 #   writeZip FOLDER     FOLDER/plomat-web.zip: the folder as plomat-web/
 #
 # Both need the pages FOLDER/<program>.html made already, for each program
@@ -29,7 +31,7 @@ pageSize() {
 }
 
 writeIndex() {
-    local folder=$1 items="" program page licence
+    local folder=$1 items="" lessons="" pair program page licence
     for program in $plomatPrograms; do
         page=$folder/$program.html
         if [[ ! -f $page ]]; then
@@ -43,6 +45,10 @@ writeIndex() {
 </li>
 "
     done
+    for pair in $plomatPairs; do
+        lessons+="<li><a href=\"$pair.html\">${pair%-*} and ${pair#*-}</a>: $(pairLesson "$pair")</li>
+"
+    done
     if [[ -f LICENSE ]]; then
         licence=$(htmlText <LICENSE)
     else
@@ -52,6 +58,7 @@ writeIndex() {
     template=$(<web/page/index.html.in)
     template=${template//@COUNT@/"$plomatCountWord"}
     template=${template/@PAGES@/"$items"}
+    template=${template/@LESSONS@/"$lessons"}
     template=${template/@LICENCE@/"$licence"}
     printf '%s\n' "$template" >"$folder/index.html"
     echo "Wrote $folder/index.html"
@@ -69,4 +76,28 @@ writeZip() {
         cmake -E tar cf "$folder/plomat-web.zip" --format=zip --files-from=files)
     rm -rf "$staging"
     echo "Wrote $folder/plomat-web.zip ($(pageSize "$folder/plomat-web.zip"))"
+}
+
+# The lessons: two demos that differ in one thing, side by side on one page.
+plomatPairs="halvex-corvik tremlin-fandor"
+
+pairLesson() {
+    case $1 in
+    halvex-corvik) echo "the same lit wave, with the surface's own normals and with the flat plane's" ;;
+    tremlin-fandor) echo "the textured strip, the texture modulating the surface's colour and laid on as a decal" ;;
+    esac
+}
+
+# FOLDER/<left>-<right>.html for each pair, around the two pages there.
+writePairs() {
+    local folder=$1 pair left right template
+    for pair in $plomatPairs; do
+        left=${pair%-*}
+        right=${pair#*-}
+        template=$(<web/page/pair.html.in)
+        template=${template//@LEFT@/$left}
+        template=${template//@RIGHT@/$right}
+        printf '%s\n' "$template" >"$folder/$pair.html"
+        echo "Wrote $folder/$pair.html"
+    done
 }

@@ -5,12 +5,12 @@
 #   plomat_web_page(<program>)
 #     Links <program> into one self-contained page around the shell of
 #     web/page/shell.html.in, with the key table web/page/keys-<program>.txt
-#     or else keys-<family>.txt, and the sliders' names, one a line in the
+#     or else keys-<family>.txt, the sliders' names, one a line in the
 #     order the program makes them, of web/page/sliders-<program>.txt or
-#     else sliders-<family>.txt. The pages of the programs that read a
-#     picture (the catalogue's picture) carry the module plomatRawPicture
-#     too, which turns a picture of the user's own into one with makeraw's
-#     code.
+#     else sliders-<family>.txt, and the program's own source files for its
+#     Source tab. The pages of the programs that read a picture (the
+#     catalogue's picture) carry the module plomatRawPicture too, which
+#     turns a picture of the user's own into one with makeraw's code.
 
 set(plomatPageDir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -58,14 +58,39 @@ function(plomat_web_page n)
     set(extraTarget plomatRawPicture)
   endif()
 
+  # The program's own files, as the Source tab shows them: the licence, then
+  # every file compiled into the program and the headers beside them.
+  set(shown ${PROJECT_SOURCE_DIR}/LICENSE)
+  foreach(target ${n}Objects ${family}App ${family}Family tarv sliderKeys)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(files ${target} SOURCES)
+    file(GLOB headers ${dir}/*.h)
+    foreach(file ${files})
+      get_filename_component(file ${file} ABSOLUTE BASE_DIR ${dir})
+      list(APPEND shown ${file})
+    endforeach()
+    list(SORT headers)
+    list(APPEND shown ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES shown)
+  set(shownNames "")
+  foreach(file ${shown})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
+    list(APPEND shownNames ${name})
+  endforeach()
+  string(REPLACE ";" "|" shownNames "${shownNames}")
+
   set(shell ${CMAKE_BINARY_DIR}/webPage/${n}.html)
-  set(sources shell.html.in page.css check.js page.js descriptions.txt makeShell.cmake)
+  set(sources shell.html.in page.css inside.css check.js page.js inside.js pair.js keep.js
+            descriptions.txt
+            makeShell.cmake)
   list(TRANSFORM sources PREPEND ${plomatPageDir}/)
   add_custom_command(OUTPUT ${shell}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${plomatPageDir} -DNAME=${n} -DFAMILY=${family}
             -DPICTURE=${picture} -DKEYS=${keys} -DSLIDERS=${sliders} -DEXTRA=${extra} -DOUTPUT=${shell}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DSHOWN=${shownNames}"
             -P ${plomatPageDir}/makeShell.cmake
-    DEPENDS ${sources} ${keys} ${sliders} ${extraTarget}
+    DEPENDS ${sources} ${keys} ${sliders} ${extraTarget} ${shown}
     COMMENT "Writing the page shell of ${n}"
     VERBATIM)
   add_custom_target(${n}PageShell DEPENDS ${shell})
