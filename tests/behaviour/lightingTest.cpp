@@ -136,16 +136,16 @@ TEST(StartUp, LeavesItsGlStateInTheMainWindow)
     Started started = start();
     const fake::Window* main = fake::window(started.main);
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->clearColor[0], 1.0f);
-    EXPECT_EQ(main->clearColor[1], 1.0f);
-    EXPECT_EQ(main->clearColor[2], 1.0f);
-    EXPECT_EQ(main->clearColor[3], 1.0f);
-    EXPECT_EQ(main->enabled.count(GL_DEPTH_TEST), 1u);
-    EXPECT_EQ(main->shadeModel, unsigned(GL_SMOOTH));
+    EXPECT_EQ(main->gl.clearColor[0], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[1], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[2], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[3], 1.0f);
+    EXPECT_EQ(main->gl.enabled.count(GL_DEPTH_TEST), 1u);
+    EXPECT_EQ(main->gl.shadeModel, unsigned(GL_SMOOTH));
     for (int slider : started.sliders) {
         SCOPED_TRACE("slider window " + std::to_string(slider));
-        EXPECT_EQ(fake::window(slider)->enabled.count(GL_DEPTH_TEST), 0u);
-        EXPECT_EQ(fake::window(slider)->clearColor[0], 0.0f);
+        EXPECT_EQ(fake::window(slider)->gl.enabled.count(GL_DEPTH_TEST), 0u);
+        EXPECT_EQ(fake::window(slider)->gl.clearColor[0], 0.0f);
     }
     for (const char* name : {"glClearColor", "glEnable", "glShadeModel", "glutMainLoop"}) {
         SCOPED_TRACE(name);

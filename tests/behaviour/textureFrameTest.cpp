@@ -208,7 +208,7 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     }
     EXPECT_EQ(tail[0].args, std::vector<double>({0, 0, 0, 0}));
     EXPECT_EQ(tail[1].args, std::vector<double>({GL_DEPTH_TEST}));
-    EXPECT_EQ(fake::window(window)->enabled.count(GL_DEPTH_TEST), 1u);
+    EXPECT_EQ(fake::window(window)->gl.enabled.count(GL_DEPTH_TEST), 1u);
 
     std::size_t lastSubWindow = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
@@ -578,7 +578,7 @@ TEST_F(Frame, SetsUpTheViewAndRestoresTheState)
                         name == "glVertex3f")
                 << name;
         }
-        EXPECT_EQ(fake::window(window)->enabled.count(GL_TEXTURE_2D), 0u);
+        EXPECT_EQ(fake::window(window)->gl.enabled.count(GL_TEXTURE_2D), 0u);
     }
     // Back to texturing after a wire frame: filled and textured again.
     textureOn = 1;
