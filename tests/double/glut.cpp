@@ -251,12 +251,6 @@ int glutGet(GLenum query)
     }
 }
 
-int glutGetModifiers(void)
-{
-    record(__func__);
-    return 0;
-}
-
 // Returns at once, so that a program's main returns to the test that called
 // it; the test then delivers the events itself.
 void glutMainLoop(void)
