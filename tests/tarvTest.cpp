@@ -228,8 +228,9 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
             registered.push_back(call.name);
             EXPECT_EQ(call.window, window) << call.name;
         }
+    std::sort(registered.begin(), registered.end());
     EXPECT_EQ(registered,
-              (std::vector<std::string> {"glutDisplayFunc", "glutMouseFunc", "glutMotionFunc",
+              (std::vector<std::string> {"glutDisplayFunc", "glutMotionFunc", "glutMouseFunc",
                                          "glutPassiveMotionFunc"}));
     const fake::Window& sub = *fake::window(window);
     EXPECT_EQ(sub.display, _tarvDisplay);

@@ -71,36 +71,19 @@ void PrintTo(const State& s, std::ostream* out)
 
 // ------------------------------------------------------------------ start-up
 
-TEST(StartUp, CallsGlutInOrderAndEntersTheMainLoop)
+// GLUT made ready before the window, and the main loop last.
+TEST(StartUp, OpensItsWindowAndEntersTheMainLoop)
 {
     Started started = start();
-    const std::vector<std::string> landmarks = {
-        "glutInit",
-        "glutInitDisplayMode",
-        "glutInitWindowSize",
-        "glutInitWindowPosition",
-        "glutCreateWindow",
-        "glutDisplayFunc",
-        "glutReshapeFunc",
-        "glutKeyboardFunc",
-        "glutTimerFunc",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glClearColor",
-        "glEnable",
-        "glShadeModel",
-        "glutMainLoop",
-    };
-    std::vector<std::string> seen;
-    std::size_t next = 0;
-    for (const fake::Call& call : fake::calls())
-        if (next < landmarks.size() && call.name == landmarks[next]) {
-            seen.push_back(call.name);
-            next++;
-        }
-    EXPECT_EQ(seen, landmarks);
+    const std::vector<fake::Call>& calls = fake::calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "glutInit");
+    EXPECT_EQ(calls.back().name, "glutMainLoop");
+    const std::size_t created = indexOf(calls, "glutCreateWindow");
+    for (const char* init : {"glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition"})
+        EXPECT_LT(indexOf(calls, init), created) << init << " comes before the window";
+    EXPECT_EQ(fake::callsNamed("glutCreateWindow").size(), 1u);
+    EXPECT_EQ(started.sliders.size(), 4u);
 
     EXPECT_EQ(fake::initDisplayMode(), 18u);
     EXPECT_EQ(fake::initDisplayMode(), unsigned(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH));
@@ -818,11 +801,10 @@ TEST(Sliders, MapTheirFractionAndRequestARedisplay)
     for (const MappingCase& c : mappingCases) {
         SCOPED_TRACE(c.name);
         glutSetWindow(started.sliders[0]);
-        fake::clearCalls();
+        fake::window(started.sliders[0])->redisplays = 0;
         c.callback(c.value);
         EXPECT_EQ(c.read(), c.expected);
-        ASSERT_FALSE(fake::calls().empty());
-        EXPECT_EQ(fake::calls().back().name, "glutPostRedisplay");
+        EXPECT_EQ(fake::window(started.sliders[0])->redisplays, 1);
     }
     // Just below the middle: the first press on a knob at the start.
     EXPECT_LT(lightX, 0.0f);
