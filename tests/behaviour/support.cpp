@@ -89,27 +89,6 @@ std::vector<fake::Call> callsFrom(std::size_t first)
     return std::vector<fake::Call>(all.begin() + std::min(first, all.size()), all.end());
 }
 
-std::vector<fake::Call> callsDuring(const std::function<void()>& action)
-{
-    const std::size_t before = fake::calls().size();
-    action();
-    return callsFrom(before);
-}
-
-std::vector<fake::Call> drawFrame(int window)
-{
-    return callsDuring([window] { fake::display(window); });
-}
-
-std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name)
-{
-    std::vector<fake::Call> found;
-    for (const fake::Call& call : calls)
-        if (call.name == name)
-            found.push_back(call);
-    return found;
-}
-
 std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
                     std::size_t first)
 {

@@ -94,12 +94,6 @@ private:
 
 // The recorded calls from index first on.
 std::vector<fake::Call> callsFrom(std::size_t first);
-// The calls made while the action ran.
-std::vector<fake::Call> callsDuring(const std::function<void()>& action);
-// The one frame the window draws now.
-std::vector<fake::Call> drawFrame(int window);
-// The calls with this name, in order.
-std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name);
 // The index of the first call with this name from index first on; the size
 // of the log when there is none.
 std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
