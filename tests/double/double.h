@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
