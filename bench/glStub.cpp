@@ -130,7 +130,6 @@ void glGenTextures(GLsizei n, GLuint* textures)
 }
 void glBindTexture(GLenum, GLuint) { }
 void glTexParameteri(GLenum, GLenum, GLint) { }
-void glTexEnvf(GLenum, GLenum, GLfloat) { }
 void glTexEnvi(GLenum, GLenum, GLint) { }
 void glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) { }
 

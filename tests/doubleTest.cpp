@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,12 +93,6 @@ TEST_F(DoubleTest, WindowsGetIdsInOrderAndTheNewestIsCurrent)
     EXPECT_EQ(fake::window(42), nullptr);
     EXPECT_EQ(glutCreateSubWindow(42, 0, 0, 10, 10), 0);
     EXPECT_EQ(glutGetWindow(), mainWindow);
-
-    // Destroying a window takes its sub-windows with it.
-    glutDestroyWindow(mainWindow);
-    EXPECT_EQ(fake::windowIds(), (std::vector<int> {3}));
-    EXPECT_EQ(fake::currentWindow(), 0);
-    EXPECT_EQ(glutCreateWindow("again"), 4);  // ids are not reused
 
     fake::reset();
     EXPECT_TRUE(fake::windowIds().empty());
@@ -382,8 +375,6 @@ TEST_F(DoubleTest, ArrayArgumentsAreExpandedToTheLengthGlReads)
     glMaterialfv(GL_BACK, GL_SHININESS, one);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, four);
     glLightModelfv(GL_LIGHT_MODEL_TWO_SIDE, one);
-    const GLuint names[2] = {3, 9};
-    glDeleteTextures(2, names);
 
     const std::vector<std::vector<double>> expected = {
         {GL_LIGHT0, GL_POSITION, 1, 2, 3, 4},
@@ -394,7 +385,6 @@ TEST_F(DoubleTest, ArrayArgumentsAreExpandedToTheLengthGlReads)
         {GL_BACK, GL_SHININESS, 8},
         {GL_LIGHT_MODEL_AMBIENT, 1, 2, 3, 4},
         {GL_LIGHT_MODEL_TWO_SIDE, 8},
-        {2, 3, 9},
     };
     const std::vector<fake::Call>& log = fake::calls();
     ASSERT_EQ(log.size(), expected.size() + 1);
@@ -417,14 +407,12 @@ TEST_F(DoubleTest, RenderingStateStaysWithTheWindowItWasSetIn)
 
     const fake::Window* m = fake::window(mainWindow);
     const fake::Window* s = fake::window(slider);
-    EXPECT_EQ(m->enabled, (std::set<unsigned> {GL_LIGHTING, GL_TEXTURE_2D}));
-    EXPECT_TRUE(s->enabled.empty());
-    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
-    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
-    EXPECT_FLOAT_EQ(m->clearColor[2], 0.3f);
-    EXPECT_FLOAT_EQ(s->clearColor[2], 0);
-    EXPECT_EQ(m->shadeModel, unsigned(GL_FLAT));
-    EXPECT_EQ(s->shadeModel, unsigned(GL_SMOOTH));
+    EXPECT_EQ(m->gl.enabled, (std::set<GLenum> {GL_LIGHTING, GL_TEXTURE_2D}));
+    EXPECT_TRUE(s->gl.enabled.empty());
+    EXPECT_FLOAT_EQ(m->gl.clearColor[2], 0.3f);
+    EXPECT_FLOAT_EQ(s->gl.clearColor[2], 0);
+    EXPECT_EQ(m->gl.shadeModel, unsigned(GL_FLAT));
+    EXPECT_EQ(s->gl.shadeModel, unsigned(GL_SMOOTH));
 }
 
 TEST_F(DoubleTest, TextureNamesCountFromOneAgainAfterReset)
@@ -440,34 +428,173 @@ TEST_F(DoubleTest, TextureNamesCountFromOneAgainAfterReset)
     fake::reset();
     glGenTextures(1, second);
     EXPECT_EQ(second[0], 1u);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(DoubleTest, ReadPixelsZeroesExactlyTheRowsItWouldWrite)
+// ------------------------------------------------------------ the GL model
+
+void expectNear(const fake::Vec4& got, const fake::Vec4& want, const std::string& what)
 {
-    struct Case {
-        GLint alignment;
-        GLsizei width, height;
-        GLenum format;
-        size_t bytes;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-9) << what << " [" << i << "]";
+}
+
+// Worked by hand: the eye at (0, 0, 4) looking at the origin, the frustum
+// -1..1 both ways from 2 to 6, a viewport of 460 x 260 at (40, 0).
+TEST_F(DoubleTest, VerticesGoThroughTheMatricesOfTheirMoment)
+{
+    glutCreateWindow("mainWindow");
+    glViewport(40, 0, 460, 260);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 2, 6);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 4, 0, 0, 0, 0, 1, 0);
+    glBegin(GL_POINTS);
+    glVertex3f(0, 0, 0);
+    glVertex3f(1, 0, 0);
+    glPushMatrix();
+    glRotatef(90, 0, 1, 0);  // x turns to -z
+    glNormal3f(1, 0, 0);
+    glVertex3f(1, 0, 0);
+    glPopMatrix();
+    glVertex3f(0, 1, 2);
+    glEnd();
+
+    const std::vector<fake::Primitive>& drawn = fake::primitives();
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<fake::Vertex>& v = drawn[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    const struct {
+        fake::Vec4 eye, clip;
+        fake::Vec3 window;
+    } want[] = {
+        {{0, 0, -4, 1}, {0, 0, 2, 4}, {270, 130, 0.75}},
+        {{1, 0, -4, 1}, {2, 0, 2, 4}, {385, 130, 0.75}},
+        {{0, 0, -5, 1}, {0, 0, 4, 5}, {270, 130, 0.9}},
+        {{0, 1, -2, 1}, {0, 2, -2, 2}, {270, 260, 0}},
     };
-    const Case cases[] = {
-        {4, 3, 2, GL_RGB, 12 + 9},  // rows padded to 4 bytes, the last one not
-        {1, 3, 2, GL_RGB, 18},
-        {4, 2, 2, GL_RGBA, 16},
-        {4, 0, 2, GL_RGB, 0},
-    };
-    for (const Case& c : cases) {
-        unsigned char buffer[64];
-        std::memset(buffer, 0xAA, sizeof buffer);
-        glPixelStorei(GL_PACK_ALIGNMENT, c.alignment);
-        glReadPixels(0, 0, c.width, c.height, c.format, GL_UNSIGNED_BYTE, buffer);
-        size_t zeros = 0;
-        while (zeros < sizeof buffer && buffer[zeros] == 0)
-            ++zeros;
-        EXPECT_EQ(zeros, c.bytes) << c.width << "x" << c.height << " aligned to " << c.alignment;
-        EXPECT_EQ(buffer[c.bytes], 0xAA);
+    for (int i = 0; i < 4; ++i) {
+        expectNear(v[i].eye, want[i].eye, "eye of vertex " + std::to_string(i));
+        expectNear(v[i].clip, want[i].clip, "clip of vertex " + std::to_string(i));
+        const fake::Vec3 at = fake::windowCoordinates(drawn[0], v[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(at[k], want[i].window[k], 1e-9) << "vertex " << i << " [" << k << "]";
     }
+    EXPECT_NEAR(v[2].eyeNormal[0], 0, 1e-9);
+    EXPECT_NEAR(v[2].eyeNormal[2], -1, 1e-9);
+    EXPECT_EQ(v[3].normal, (fake::Vec3 {1, 0, 0}));  // the current normal stays
+}
+
+TEST_F(DoubleTest, LightsAreKeptInEyeCoordinatesAndMaterialsPerFace)
+{
+    const int mainWindow = glutCreateWindow("mainWindow");
+    glTranslatef(0, 0, -4);
+    const GLfloat direction[] = {1, 2, 3, 0};
+    const GLfloat point[] = {1, 2, 3, 1};
+    const GLfloat red[] = {1, 0, 0, 1};
+    const GLfloat green[] = {0, 1, 0, 1};
+    const GLfloat shine = 12;
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT1, GL_POSITION, point);
+    glLightf(GL_LIGHT1, GL_LINEAR_ATTENUATION, 0.5f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, red);
+    glMaterialfv(GL_BACK, GL_DIFFUSE, green);
+    glMaterialfv(GL_FRONT, GL_SHININESS, &shine);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+
+    const fake::GlState& gl = fake::window(mainWindow)->gl;
+    expectNear(gl.lights[0].position, {1, 2, 3, 0}, "a direction does not move");
+    expectNear(gl.lights[1].position, {1, 2, -1, 1}, "a point does");
+    EXPECT_EQ(gl.lights[1].linearAttenuation, 0.5);
+    expectNear(gl.lights[0].diffuse, {1, 1, 1, 1}, "light 0's initial diffuse");
+    expectNear(gl.lights[1].diffuse, {0, 0, 0, 1}, "the other lights' initial diffuse");
+    expectNear(gl.front.diffuse, {1, 0, 0, 1}, "front diffuse");
+    expectNear(gl.back.diffuse, {0, 1, 0, 1}, "back diffuse");
+    EXPECT_EQ(gl.front.shininess, 12);
+    EXPECT_EQ(gl.back.shininess, 0);
+    EXPECT_TRUE(gl.twoSide);
+    EXPECT_FALSE(gl.localViewer);
+}
+
+TEST_F(DoubleTest, APrimitiveKeepsTheStateOfItsMomentAndAttributesComeBack)
+{
+    glutCreateWindow("mainWindow");
+    glColor3f(0, 0, 1);
+    glPushAttrib(GL_CURRENT_BIT);
+    glColor3f(1, 0, 0);
+    glEnable(GL_LIGHTING);
+    glRectf(1, 2, 3, 5);
+    glPopAttrib();
+    glPolygonMode(GL_BACK, GL_LINE);
+    glBegin(GL_LINES);
+    glVertex2f(0, 0);
+    glEnd();
+
+    const std::vector<fake::Primitive>& drawn = fake::primitives();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].by, "glRectf");
+    EXPECT_EQ(drawn[0].mode, GLenum(GL_POLYGON));
+    ASSERT_EQ(drawn[0].vertices.size(), 4u);
+    const double corners[4][2] = {{1, 2}, {3, 2}, {3, 5}, {1, 5}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(drawn[0].vertices[i].object[0], corners[i][0]);
+        EXPECT_EQ(drawn[0].vertices[i].object[1], corners[i][1]);
+        expectNear(drawn[0].vertices[i].color, {1, 0, 0, 1}, "the rectangle's colour");
+    }
+    EXPECT_EQ(drawn[0].state.polygonModeBack, GLenum(GL_FILL));
+    expectNear(drawn[1].vertices.at(0).color, {0, 0, 1, 1}, "the colour popped");
+    EXPECT_TRUE(drawn[1].state.on(GL_LIGHTING)) << "GL_CURRENT_BIT keeps no capability";
+    EXPECT_EQ(drawn[1].state.polygonModeBack, GLenum(GL_LINE));
+
+    fake::clearCalls();
+    EXPECT_TRUE(fake::primitives().empty());
+}
+
+TEST_F(DoubleTest, TextureParametersGoToTheBoundObject)
+{
+    glutCreateWindow("mainWindow");
+    GLuint names[2] = {};
+    glGenTextures(2, names);
+    glBindTexture(GL_TEXTURE_2D, names[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const unsigned char pixels[2 * 3] = {};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, names[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+
+    const fake::Texture* second = fake::texture(names[1]);
+    const fake::Texture* first = fake::texture(names[0]);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second->magFilter, GLenum(GL_NEAREST));
+    EXPECT_EQ(second->wrapT, GLenum(GL_REPEAT));
+    EXPECT_TRUE(second->hasImage);
+    EXPECT_EQ(second->width, 2);
+    EXPECT_EQ(second->unpackAlignment, 1);
+    EXPECT_EQ(second->pixels, static_cast<const void*>(pixels));
+    EXPECT_EQ(first->magFilter, GLenum(GL_LINEAR));
+    EXPECT_EQ(first->wrapT, GLenum(GL_CLAMP));
+    EXPECT_FALSE(first->hasImage);
+    EXPECT_EQ(fake::texture(7), nullptr);
+    EXPECT_EQ(fake::window(1)->gl.textureEnvMode, GLenum(GL_DECAL));
+}
+
+TEST_F(DoubleTest, DrawArraysReadsTheInterleavedArray)
+{
+    glutCreateWindow("mainWindow");
+    const GLfloat data[] = {0.5f, 1, 10, 20, 30, 0.25f, 0, 40, 50, 60};
+    glInterleavedArrays(GL_T2F_V3F, 0, data);
+    glTexCoord2f(9, 9);
+    glDrawArrays(GL_LINES, 0, 2);
+    const std::vector<fake::Primitive>& drawn = fake::primitives();
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].vertices.size(), 2u);
+    expectNear(drawn[0].vertices[1].object, {40, 50, 60, 1}, "second vertex");
+    EXPECT_EQ(drawn[0].vertices[1].texCoord[0], 0.25);
+    EXPECT_EQ(fake::window(1)->gl.texCoord[0], 9) << "the current coordinates stay";
 }
 
 }  // namespace

@@ -131,6 +131,54 @@ std::vector<std::string> drawing(const std::vector<fake::Call>& calls)
     return result;
 }
 
+// The colour of a primitive's first vertex, as text with four decimals.
+std::string colourOf(const fake::Primitive& p)
+{
+    if (p.vertices.empty())
+        return "none";
+    char text[64];
+    const fake::Vec4& c = p.vertices[0].color;
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f", c[0], c[1], c[2]);
+    return text;
+}
+
+// A primitive as text: its kind and its points, e.g. "strip 11,3 52,3 52,17",
+// and its colour unless left out.
+std::string shapeOf(const fake::Primitive& p, bool withColour = true)
+{
+    std::string text = p.by == "glRectf"     ? "rect"
+        : p.mode == GL_LINE_STRIP            ? "strip"
+        : p.mode == GL_LINES                 ? "lines"
+                                             : "mode " + std::to_string(p.mode);
+    for (const fake::Vertex& v : p.vertices) {
+        char point[48];
+        std::snprintf(point, sizeof point, " %g,%g", v.object[0], v.object[1]);
+        text += point;
+    }
+    return withColour ? text + " in " + colourOf(p) : text;
+}
+
+// The shapes drawn, sorted: where they do not overlap, the order they are
+// drawn in does not change the picture.
+std::vector<std::string> shapesOf(const std::vector<fake::Primitive>& drawn, bool withColour = true)
+{
+    std::vector<std::string> shapes;
+    for (const fake::Primitive& p : drawn)
+        shapes.push_back(shapeOf(p, withColour));
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+
+// The index of the first primitive whose shape starts with `start`; the
+// number of primitives when there is none.
+std::size_t firstShape(const std::vector<fake::Primitive>& drawn, const std::string& start)
+{
+    std::size_t i = 0;
+    while (i < drawn.size() && shapeOf(drawn[i]).rfind(start, 0) != 0)
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ creation
@@ -180,8 +228,9 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
             registered.push_back(call.name);
             EXPECT_EQ(call.window, window) << call.name;
         }
+    std::sort(registered.begin(), registered.end());
     EXPECT_EQ(registered,
-              (std::vector<std::string> {"glutDisplayFunc", "glutMouseFunc", "glutMotionFunc",
+              (std::vector<std::string> {"glutDisplayFunc", "glutMotionFunc", "glutMouseFunc",
                                          "glutPassiveMotionFunc"}));
     const fake::Window& sub = *fake::window(window);
     EXPECT_EQ(sub.display, _tarvDisplay);
@@ -189,12 +238,10 @@ TEST_F(TarvTest, CreationHandsGlutAProperSizeAndRegistersTheFourCallbacks)
     EXPECT_EQ(sub.motion, _tarvMotion);
     EXPECT_EQ(sub.passive, _tarvPassive);
 
-    std::vector<fake::Call> disabled = fake::callsNamed("glDisable");
-    ASSERT_EQ(disabled.size(), 2u);
-    EXPECT_EQ(disabled[0].args[0], GL_LIGHTING);
-    EXPECT_EQ(disabled[1].args[0], GL_DEPTH_TEST);
-    EXPECT_EQ(disabled[0].window, window);
-    EXPECT_EQ(disabled[1].window, window);
+    // A flat picture in the sub-window's own context: no lighting, no depth.
+    const fake::GlState& gl = fake::window(window)->gl;
+    EXPECT_FALSE(gl.on(GL_LIGHTING));
+    EXPECT_FALSE(gl.on(GL_DEPTH_TEST));
 
     const TARVslider& s = slider(window);
     EXPECT_EQ(s.type, TARV_VERTICAL);
@@ -296,20 +343,22 @@ TEST_F(TarvTest, LayoutFollowsTheParentsSize)
 TEST_F(TarvTest, LayoutSetsAPixelProjectionAndRedrawsEverySlider)
 {
     int window = tarvHorizontalSlider(parent, 1, 0, -1, 20, 0.5f, recordUpdate);
-    std::size_t first = fake::calls().size();
     resize(400, 300);
-
-    std::vector<std::string> inSlider;
-    for (const fake::Call& call : behaviour::callsFrom(first))
-        if (call.window == window && call.name.rfind("glut", 0) != 0)
-            inSlider.push_back(drawing({call})[0]);
-    EXPECT_EQ(inSlider,
-              (std::vector<std::string> {"glViewport 0 0 398 20", "glMatrixMode 5889",
-                                         "glLoadIdentity", "gluOrtho2D 0 398 0 20",
-                                         "glMatrixMode 5888", "glLoadIdentity"}));
+    EXPECT_EQ(fake::window(window)->gl.viewport, (std::array<int, 4> {0, 0, 398, 20}));
     // GLUT would not redraw a sub-window that it moves or resizes.
     EXPECT_EQ(fake::window(window)->redisplays, 1);
     EXPECT_TRUE(updates.empty());
+
+    // One unit a pixel, from the lower left corner: every point drawn lands
+    // on the pixel it names.
+    const std::vector<fake::Primitive> drawn = behaviour::framePrimitives(window);
+    ASSERT_FALSE(drawn.empty());
+    for (const fake::Primitive& p : drawn)
+        for (const fake::Vertex& v : p.vertices) {
+            const fake::Vec3 at = fake::windowCoordinates(p, v);
+            ASSERT_NEAR(at[0], v.object[0], 1e-9) << shapeOf(p);
+            ASSERT_NEAR(at[1], v.object[1], 1e-9) << shapeOf(p);
+        }
 }
 
 // The renderer may size a slider's buffer before GLUT resizes its window;
@@ -603,15 +652,21 @@ TEST_F(TarvTest, EmbossColoursFollowTheBevelTable)
           {0.475, 0.3}}},
     };
     for (const auto& c : cases) {
-        fake::clearCalls();
         glutSetWindow(parent);
-        _tarvEmboss(c.raised, c.lit, 0, 0, 100, 20);
-        std::vector<fake::Call> colours = fake::callsNamed("glColor3f");
-        ASSERT_EQ(colours.size(), 7u);
-        for (int i = 0; i < 7; ++i) {
-            EXPECT_NEAR(colours[i].args[0], c.colours[i][0], 1e-6) << c.raised << c.lit << " " << i;
-            EXPECT_NEAR(colours[i].args[1], c.colours[i][1], 1e-6) << c.raised << c.lit << " " << i;
-            EXPECT_EQ(colours[i].args[2], colours[i].args[1]) << "blue equals green";
+        const std::vector<fake::Primitive> drawn =
+            behaviour::primitivesDuring([&] { _tarvEmboss(c.raised, c.lit, 0, 0, 100, 20); });
+        ASSERT_EQ(drawn.size(), 7u);
+        for (const fake::Primitive& p : drawn) {
+            // Which piece of the box it is: bevel step i of the bottom-right
+            // edges starts at (i + 1, i), of the top-left ones at (i, i).
+            const fake::Vec4& start = p.vertices.at(0).object;
+            const int step = int(start[1]);
+            const int piece = p.by == "glRectf" ? 6 : start[0] == start[1] ? 3 + step : step;
+            const fake::Vec4& colour = p.vertices[0].color;
+            SCOPED_TRACE(shapeOf(p));
+            EXPECT_NEAR(colour[0], c.colours[piece][0], 1e-6) << c.raised << c.lit;
+            EXPECT_NEAR(colour[1], c.colours[piece][1], 1e-6) << c.raised << c.lit;
+            EXPECT_EQ(colour[2], colour[1]) << "blue equals green";
         }
     }
 }
@@ -619,57 +674,55 @@ TEST_F(TarvTest, EmbossColoursFollowTheBevelTable)
 TEST_F(TarvTest, EmbossDrawsThreeBevelStripsEachWayAndAFace)
 {
     glutSetWindow(parent);
-    fake::clearCalls();
-    _tarvEmboss(1, 0, 10, 3, 43, 14);
-    std::vector<std::string> shown;
-    for (const std::string& call : drawing(fake::calls()))
-        if (call.rfind("glColor3f", 0) != 0)
-            shown.push_back(call);
-    EXPECT_EQ(
-        shown,
-        (std::vector<std::string> {
-            "glBegin 3",         "glVertex2f 11 3", "glVertex2f 52 3",  "glVertex2f 52 17", "glEnd",
-            "glBegin 3",         "glVertex2f 12 4", "glVertex2f 51 4",  "glVertex2f 51 16", "glEnd",
-            "glBegin 3",         "glVertex2f 13 5", "glVertex2f 50 5",  "glVertex2f 50 15", "glEnd",
-            "glBegin 3",         "glVertex2f 10 3", "glVertex2f 10 16", "glVertex2f 52 16", "glEnd",
-            "glBegin 3",         "glVertex2f 11 4", "glVertex2f 11 15", "glVertex2f 51 15", "glEnd",
-            "glBegin 3",         "glVertex2f 12 5", "glVertex2f 12 14", "glVertex2f 50 14", "glEnd",
-            "glRectf 13 6 50 14"}));
+    const std::vector<fake::Primitive> drawn =
+        behaviour::primitivesDuring([] { _tarvEmboss(1, 0, 10, 3, 43, 14); });
+    std::vector<std::string> want = {
+        "strip 11,3 52,3 52,17",  "strip 12,4 51,4 51,16",  "strip 13,5 50,5 50,15",
+        "strip 10,3 10,16 52,16", "strip 11,4 11,15 51,15", "strip 12,5 12,14 50,14",
+        "rect 13,6 50,6 50,14 13,14",
+    };
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(shapesOf(drawn, false), want);
 }
 
 // A 20-pixel-high slider with its knob at 307: the knob box from 287 (43
 // long) between 3 and 16, its face from 290 to 327 and 6 to 14, and the
-// grip's lines from 5 to 15, light right of dark.
+// grip's lines from 5 to 15, light right of dark, drawn over the face.
 TEST_F(TarvTest, DisplayDrawsTheGrooveTheKnobAndItsGrip)
 {
     int window = create(fullWidth, 0.5f);
     ASSERT_EQ(slider(window).knob, 307);
     fake::clearCalls();
     fake::display(window);
-    std::vector<std::string> shown = drawing(fake::calls());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), "glClear 16384");
+    const std::vector<fake::Primitive>& drawn = fake::primitives();
+    ASSERT_FALSE(fake::calls().empty());
     EXPECT_EQ(fake::calls().back().name, "glutSwapBuffers");
+    const std::size_t clear = behaviour::indexOf(fake::calls(), "glClear");
+    EXPECT_LT(clear, behaviour::indexOf(fake::calls(), "glBegin")) << "cleared before the drawing";
+    EXPECT_EQ(fake::calls().at(clear).args, std::vector<double> {GL_COLOR_BUFFER_BIT});
 
-    std::vector<std::string> rects, grip;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].rfind("glRectf", 0) == 0)
-            rects.push_back(shown[i]);
-        if (shown[i] == "glBegin 1")  // GL_LINES: the grip
-            for (std::size_t j = i - 1; j < shown.size() && shown[j] != "glEnd"; ++j)
-                grip.push_back(shown[j]);
-    }
-    EXPECT_EQ(rects, (std::vector<std::string> {"glRectf 3 3 615 17", "glRectf 290 6 327 14"}));
-    EXPECT_EQ(
-        grip,
-        (std::vector<std::string> {
-            "glColor3f 0.975 0.9 0.9", "glBegin 1", "glVertex2f 305 5", "glVertex2f 305 15",
-            "glVertex2f 308 5", "glVertex2f 308 15", "glVertex2f 311 5", "glVertex2f 311 15",
-            "glColor3f 0.175 0.1 0.1", "glBegin 1", "glVertex2f 304 5", "glVertex2f 304 15",
-            "glVertex2f 307 5", "glVertex2f 307 15", "glVertex2f 310 5", "glVertex2f 310 15"}));
+    const std::vector<std::string> shapes = shapesOf(drawn);
+    auto has = [&shapes](const std::string& shape) {
+        return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+    };
+    EXPECT_TRUE(has("rect 3,3 615,3 615,17 3,17 in 0.4750 0.3000 0.3000")) << "the groove's face";
+    EXPECT_TRUE(has("rect 290,6 327,6 327,14 290,14 in 0.5750 0.5000 0.5000")) << "the knob's face";
+    EXPECT_TRUE(has("lines 305,5 305,15 308,5 308,15 311,5 311,15 in 0.9750 0.9000 0.9000"));
+    EXPECT_TRUE(has("lines 304,5 304,15 307,5 307,15 310,5 310,15 in 0.1750 0.1000 0.1000"));
     // The knob box's outermost strips: along y 3 at the bottom, 16 at the top.
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "glVertex2f 288 3"), shown.end());
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "glVertex2f 287 16"), shown.end());
+    EXPECT_TRUE(has("strip 288,3 329,3 329,17 in 0.2750 0.2000 0.2000"));
+    EXPECT_TRUE(has("strip 287,3 287,16 329,16 in 0.8750 0.8000 0.8000"));
+    EXPECT_EQ(drawn.size(), 2u * 7 + 2) << "two bevelled boxes and the grip";
+
+    // What lies on top: the knob over the groove, the grip over the knob.
+    const std::size_t grooveFace = firstShape(drawn, "rect 3,3");
+    const std::size_t knobFace = firstShape(drawn, "rect 290,6");
+    EXPECT_LT(grooveFace, firstShape(drawn, "strip 288,3"));
+    EXPECT_LT(grooveFace, knobFace);
+    EXPECT_LT(knobFace, firstShape(drawn, "lines 305,5"));
+    EXPECT_LT(knobFace, firstShape(drawn, "lines 304,5"));
+    for (const fake::Primitive& p : drawn)
+        EXPECT_EQ(p.window, window);
 }
 
 TEST_F(TarvTest, AVerticalKnobHasItsGripAcrossTheTrackLightBelowDark)
@@ -678,50 +731,46 @@ TEST_F(TarvTest, AVerticalKnobHasItsGripAcrossTheTrackLightBelowDark)
     ASSERT_EQ(slider(window).knob, 298);
     fake::clearCalls();
     fake::display(window);
-    std::vector<std::string> shown = drawing(fake::calls());
-    std::vector<std::string> rects, grip;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].rfind("glRectf", 0) == 0)
-            rects.push_back(shown[i]);
-        if (shown[i] == "glBegin 1")
-            for (std::size_t j = i - 1; j < shown.size() && shown[j] != "glEnd"; ++j)
-                grip.push_back(shown[j]);
-    }
-    EXPECT_EQ(rects, (std::vector<std::string> {"glRectf 3 3 17 596", "glRectf 6 281 14 318"}));
-    EXPECT_EQ(
-        grip,
-        (std::vector<std::string> {
-            "glColor3f 0.175 0.1 0.1", "glBegin 1", "glVertex2f 5 296", "glVertex2f 15 296",
-            "glVertex2f 5 299", "glVertex2f 15 299", "glVertex2f 5 302", "glVertex2f 15 302",
-            "glColor3f 0.975 0.9 0.9", "glBegin 1", "glVertex2f 5 295", "glVertex2f 15 295",
-            "glVertex2f 5 298", "glVertex2f 15 298", "glVertex2f 5 301", "glVertex2f 15 301"}));
+    const std::vector<fake::Primitive>& drawn = fake::primitives();
+    const std::vector<std::string> shapes = shapesOf(drawn);
+    auto has = [&shapes](const std::string& shape) {
+        return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+    };
+    EXPECT_TRUE(has("rect 3,3 17,3 17,596 3,596 in 0.4750 0.3000 0.3000")) << "the groove's face";
+    EXPECT_TRUE(has("rect 6,281 14,281 14,318 6,318 in 0.5750 0.5000 0.5000")) << "the knob's face";
+    EXPECT_TRUE(has("lines 5,296 15,296 5,299 15,299 5,302 15,302 in 0.1750 0.1000 0.1000"));
+    EXPECT_TRUE(has("lines 5,295 15,295 5,298 15,298 5,301 15,301 in 0.9750 0.9000 0.9000"));
+    const std::size_t knobFace = firstShape(drawn, "rect 6,281");
+    EXPECT_LT(firstShape(drawn, "rect 3,3"), knobFace);
+    EXPECT_LT(knobFace, firstShape(drawn, "lines 5,296"));
+    EXPECT_LT(knobFace, firstShape(drawn, "lines 5,295"));
 }
 
+// Lit, the knob's bottom and right bevels and its face are 0.15 brighter;
+// nothing else changes.
 TEST_F(TarvTest, HoveringBrightensOnlyTheKnobsBottomRightAndFace)
 {
     int window = create(fullWidth, 0.5f);
-    fake::clearCalls();
-    fake::display(window);
-    std::vector<std::string> plain = drawing(fake::calls());
+    const std::vector<std::string> plain = shapesOf(behaviour::framePrimitives(window));
     slider(window).lit = 1;
-    fake::clearCalls();
-    fake::display(window);
-    std::vector<std::string> lit = drawing(fake::calls());
-    ASSERT_EQ(plain.size(), lit.size());
-    std::vector<std::size_t> changed;
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        if (plain[i] != lit[i])
-            changed.push_back(i);
-    // The knob is the second box: colours 8, 9, 10 (bottom-right) and 14
-    // (face) of the display, counting from 1.
-    std::vector<std::size_t> colourIndex;
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        if (plain[i].rfind("glColor3f", 0) == 0)
-            colourIndex.push_back(i);
-    ASSERT_GE(colourIndex.size(), 14u);
-    EXPECT_EQ(changed,
-              (std::vector<std::size_t> {colourIndex[7], colourIndex[8], colourIndex[9],
-                                         colourIndex[13]}));
+    const std::vector<std::string> lit = shapesOf(behaviour::framePrimitives(window));
+    std::vector<std::string> onlyPlain, onlyLit;
+    std::set_difference(plain.begin(), plain.end(), lit.begin(), lit.end(),
+                        std::back_inserter(onlyPlain));
+    std::set_difference(lit.begin(), lit.end(), plain.begin(), plain.end(),
+                        std::back_inserter(onlyLit));
+    EXPECT_EQ(onlyPlain, (std::vector<std::string> {
+                             "rect 290,6 327,6 327,14 290,14 in 0.5750 0.5000 0.5000",
+                             "strip 288,3 329,3 329,17 in 0.2750 0.2000 0.2000",
+                             "strip 289,4 328,4 328,16 in 0.3417 0.2667 0.2667",
+                             "strip 290,5 327,5 327,15 in 0.4083 0.3333 0.3333",
+                         }));
+    EXPECT_EQ(onlyLit, (std::vector<std::string> {
+                           "rect 290,6 327,6 327,14 290,14 in 0.7250 0.6500 0.6500",
+                           "strip 288,3 329,3 329,17 in 0.4250 0.3500 0.3500",
+                           "strip 289,4 328,4 328,16 in 0.4917 0.4167 0.4167",
+                           "strip 290,5 327,5 327,15 in 0.5583 0.4833 0.4833",
+                       }));
 }
 
 // ------------------------------------------------------ pressing, paging

@@ -16,76 +16,90 @@ namespace {
 
 const int gridVertices = 20 * 41 * 2;
 
-struct GridWave {
-    double t;
-    double wl;
-    double amp;
-};
-
-const GridWave gridWaves[] = {{0.0, 1.0, 0.2}, {0.3, 2.0, 0.5}, {1.1, -0.5, 0.3}, {4.0, 0.0, 0.2}};
-
 using Grid = TexturedTest;
 
-// Every vertex lies on the grid in the order the strips walk it, carries the
-// texture coordinates of its place and the height of the circular wave.
-TEST_F(Grid, WalksTwentyStripsOfFortySquares)
+// The vertex at column j of strip i, upper (0) or lower (1) edge.
+const fake::Vertex& vertexAt(const std::vector<fake::Vertex>& vertices, int i, int j, int lower)
+{
+    return vertices.at(i * 82 + j * 2 + lower);
+}
+
+// Every vertex lies on the grid in the order the strips walk it, and carries
+// the texture coordinates of its place: the picture covers the grid once.
+TEST_F(Grid, WalksTwentyStripsOfFortySquaresOverThePicture)
 {
     startShown();
-    for (const GridWave& wave : gridWaves) {
-        SCOPED_TRACE("t " + std::to_string(wave.t) + ", wl " + std::to_string(wave.wl));
-        t = wave.t;
-        wl = wave.wl;
-        amp = wave.amp;
-        const std::vector<fake::Call> frame = drawFrame(window);
-        EXPECT_EQ(named(frame, "glBegin").size(), 20u);
-        EXPECT_EQ(named(frame, "glEnd").size(), 20u);
-        EXPECT_EQ(named(frame, "glTexCoord2f").size(), std::size_t(gridVertices));
-        const std::vector<Vertex> sent = verticesOf(frame);
-        ASSERT_EQ(sent.size(), std::size_t(gridVertices));
-
-        int wrong = 0;
-        for (int k = 0; k < gridVertices && wrong < 5; ++k) {
-            const int row = k / 82, column = (k % 82) / 2;
-            const bool lower = k % 2 == 1;
-            const double x = column * 0.1 - 2.0;
-            const double y = 1.0 - row * 0.1 - (lower ? 0.1 : 0.0);
-            const double r = std::sqrt(x * x + y * y);
-            const double z = wave.amp * std::sin(wave.wl * 3.14159265358979 * (wave.t - r));
-            const Vertex& v = sent[k];
-            const bool ok = std::fabs(v.x - x) < 1e-6 && std::fabs(v.y - y) < 1e-6 &&
-                std::fabs(v.z - z) < 1e-6 && std::fabs(v.s - (x + 2.0) / 4.0) < 1e-6 &&
-                std::fabs(v.t - (y + 1.0) / 2.0) < 1e-6;
-            if (!ok) {
-                ++wrong;
-                ADD_FAILURE() << "vertex " << k << " sent (" << v.x << ", " << v.y << ", " << v.z
-                              << ") at (" << v.s << ", " << v.t << "), want (" << x << ", " << y
-                              << ", " << z << ")";
+    const std::vector<fake::Primitive> strips = stripsTopFirst(framePrimitives(window));
+    ASSERT_EQ(strips.size(), 20u);
+    for (const fake::Primitive& strip : strips)
+        EXPECT_EQ(strip.vertices.size(), 82u);
+    const std::vector<fake::Vertex> sent = verticesOf(strips);
+    ASSERT_EQ(sent.size(), std::size_t(gridVertices));
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j <= 40; ++j)
+            for (int lower = 0; lower < 2; ++lower) {
+                const fake::Vertex& v = vertexAt(sent, i, j, lower);
+                const double x = -2.0 + j / 10.0, y = 1.0 - (i + lower) / 10.0;
+                ASSERT_NEAR(v.object[0], x, 1e-6) << "strip " << i << " column " << j;
+                ASSERT_NEAR(v.object[1], y, 1e-6) << "strip " << i << " column " << j;
+                ASSERT_NEAR(v.texCoord[0], (x + 2.0) / 4.0, 1e-6) << "at (" << x << ", " << y << ")";
+                ASSERT_NEAR(v.texCoord[1], (y + 1.0) / 2.0, 1e-6) << "at (" << x << ", " << y << ")";
             }
-        }
-        // Each strip starts at its top-left corner and ends at its bottom
-        // right one, x = 2.
-        for (int row = 0; row < 20; ++row) {
-            EXPECT_EQ(sent[row * 82].x, -2.0);
-            EXPECT_EQ(sent[row * 82 + 81].x, 2.0);
-        }
-    }
 }
 
 TEST_F(Grid, CornersAndTheirTextureCoordinates)
 {
     startShown();
-    const std::vector<Vertex> sent = verticesOf(drawFrame(window));
+    const std::vector<fake::Vertex> sent = verticesOf(stripsTopFirst(framePrimitives(window)));
     ASSERT_EQ(sent.size(), std::size_t(gridVertices));
-    const Vertex& first = sent.front();
-    EXPECT_EQ(first.x, -2.0);
-    EXPECT_EQ(first.y, 1.0);
-    EXPECT_EQ(first.s, 0.0);
-    EXPECT_EQ(first.t, 1.0);
-    const Vertex& last = sent.back();
-    EXPECT_NEAR(last.x, 2.0, 1e-6);
-    EXPECT_NEAR(last.y, -1.0, 1e-6);
-    EXPECT_NEAR(last.s, 1.0, 1e-6);
-    EXPECT_NEAR(last.t, 0.0, 1e-6);
+    const fake::Vertex& first = sent.front();
+    EXPECT_EQ(first.object[0], -2.0);
+    EXPECT_EQ(first.object[1], 1.0);
+    EXPECT_EQ(first.texCoord[0], 0.0);
+    EXPECT_EQ(first.texCoord[1], 1.0);
+    const fake::Vertex& last = sent.back();
+    EXPECT_NEAR(last.object[0], 2.0, 1e-6);
+    EXPECT_NEAR(last.object[1], -1.0, 1e-6);
+    EXPECT_NEAR(last.texCoord[0], 1.0, 1e-6);
+    EXPECT_NEAR(last.texCoord[1], 0.0, 1e-6);
+}
+
+// Heights worked out by hand: z = amp sin(wl pi (t - r)), r the distance
+// from the centre.
+struct Height {
+    double t, wl, amp;
+    double x, y, z;
+};
+
+const Height heights[] = {
+    {0.0, 1.0, 0.2, 0, 0, 0.0},           {0.0, 1.0, 0.2, -2, 1, -0.1350981},
+    {0.0, 1.0, 0.2, 0.3, -0.4, -0.2},     {0.0, 1.0, 0.2, -1.5, 0.2, 0.1998261},
+    {0.3, 2.0, 0.5, 0, 0, 0.4755283},     {0.3, 2.0, 0.5, 2, -1, 0.1954903},
+    {0.3, 2.0, 0.5, 0.5, 0, -0.4755283},  {0.3, 2.0, 0.5, -1.5, 0.2, -0.4867473},
+    {1.1, -0.5, 0.3, 0, 0, -0.2963065},   {1.1, -0.5, 0.3, -2, 1, 0.2931736},
+    {1.1, -0.5, 0.3, 0.3, -0.4, -0.2427051}, {1.1, -0.5, 0.3, 1.2, 0.9, 0.1763356},
+    {4.0, 0.0, 0.2, 1.2, 0.9, 0.0},
+};
+
+TEST_F(Grid, RidesTheCircularWaveAtTheWorkedHeights)
+{
+    startShown();
+    for (const Height& h : heights) {
+        SCOPED_TRACE("t " + std::to_string(h.t) + ", wl " + std::to_string(h.wl) + ", amp " +
+                     std::to_string(h.amp) + ", at (" + std::to_string(h.x) + ", " +
+                     std::to_string(h.y) + ")");
+        t = h.t;
+        wl = h.wl;
+        amp = h.amp;
+        int found = 0;
+        for (const fake::Vertex& v : verticesOf(framePrimitives(window)))
+            if (std::fabs(v.object[0] - h.x) < 1e-6 && std::fabs(v.object[1] - h.y) < 1e-6) {
+                ++found;
+                EXPECT_NEAR(v.object[2], h.z, 1e-6);
+            }
+        // Once on the top and bottom edges, twice where two strips meet.
+        EXPECT_EQ(found, std::fabs(h.y) == 1 ? 1 : 2);
+    }
 }
 
 struct Ring {
@@ -103,20 +117,18 @@ TEST_F(Grid, RingsAtTimeZero)
     t = 0.0;
     wl = 1.0;
     amp = ringAmp;
-    const std::vector<Vertex> sent = verticesOf(drawFrame(window));
+    const std::vector<fake::Vertex> sent = verticesOf(framePrimitives(window));
     for (const Ring& ring : rings) {
         SCOPED_TRACE("radius " + std::to_string(ring.radius));
         // The grid points on the axes at this distance from the centre.
         int found = 0;
-        for (const Vertex& v : sent) {
-            const bool onXAxis =
-                std::fabs(v.y) < 1e-6 && std::fabs(std::fabs(v.x) - ring.radius) < 1e-6;
-            const bool onYAxis =
-                std::fabs(v.x) < 1e-6 && std::fabs(std::fabs(v.y) - ring.radius) < 1e-6;
+        for (const fake::Vertex& v : sent) {
+            const double x = v.object[0], y = v.object[1];
+            const bool onXAxis = std::fabs(y) < 1e-6 && std::fabs(std::fabs(x) - ring.radius) < 1e-6;
+            const bool onYAxis = std::fabs(x) < 1e-6 && std::fabs(std::fabs(y) - ring.radius) < 1e-6;
             if (onXAxis || onYAxis) {
                 ++found;
-                EXPECT_NEAR(v.z, ringAmp * ring.height, 1e-6)
-                    << "at (" << v.x << ", " << v.y << ")";
+                EXPECT_NEAR(v.object[2], ringAmp * ring.height, 1e-6) << "at (" << x << ", " << y << ")";
             }
         }
         EXPECT_GT(found, 0);

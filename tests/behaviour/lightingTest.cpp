@@ -35,12 +35,6 @@ const LightingProgram& thisProgram()
     return expectationsOf(lightingPrograms);
 }
 
-// The recorded calls, without the mesh's vertices, normals and strips.
-std::vector<ExpectedCall> callsAroundTheMesh()
-{
-    return recorded(fake::calls(), {"glBegin", "glEnd", "glNormal3f", "glVertex3f"});
-}
-
 // The program state that keys, sliders and the timer change.
 struct State {
     float centerX, centerY, centerZ;
@@ -77,36 +71,19 @@ void PrintTo(const State& s, std::ostream* out)
 
 // ------------------------------------------------------------------ start-up
 
-TEST(StartUp, CallsGlutInOrderAndEntersTheMainLoop)
+// GLUT made ready before the window, and the main loop last.
+TEST(StartUp, OpensItsWindowAndEntersTheMainLoop)
 {
     Started started = start();
-    const std::vector<std::string> landmarks = {
-        "glutInit",
-        "glutInitDisplayMode",
-        "glutInitWindowSize",
-        "glutInitWindowPosition",
-        "glutCreateWindow",
-        "glutDisplayFunc",
-        "glutReshapeFunc",
-        "glutKeyboardFunc",
-        "glutTimerFunc",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glutCreateSubWindow",
-        "glClearColor",
-        "glEnable",
-        "glShadeModel",
-        "glutMainLoop",
-    };
-    std::vector<std::string> seen;
-    std::size_t next = 0;
-    for (const fake::Call& call : fake::calls())
-        if (next < landmarks.size() && call.name == landmarks[next]) {
-            seen.push_back(call.name);
-            next++;
-        }
-    EXPECT_EQ(seen, landmarks);
+    const std::vector<fake::Call>& calls = fake::calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "glutInit");
+    EXPECT_EQ(calls.back().name, "glutMainLoop");
+    const std::size_t created = indexOf(calls, "glutCreateWindow");
+    for (const char* init : {"glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition"})
+        EXPECT_LT(indexOf(calls, init), created) << init << " comes before the window";
+    EXPECT_EQ(fake::callsNamed("glutCreateWindow").size(), 1u);
+    EXPECT_EQ(started.sliders.size(), 4u);
 
     EXPECT_EQ(fake::initDisplayMode(), 18u);
     EXPECT_EQ(fake::initDisplayMode(), unsigned(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH));
@@ -136,16 +113,16 @@ TEST(StartUp, LeavesItsGlStateInTheMainWindow)
     Started started = start();
     const fake::Window* main = fake::window(started.main);
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->clearColor[0], 1.0f);
-    EXPECT_EQ(main->clearColor[1], 1.0f);
-    EXPECT_EQ(main->clearColor[2], 1.0f);
-    EXPECT_EQ(main->clearColor[3], 1.0f);
-    EXPECT_EQ(main->enabled.count(GL_DEPTH_TEST), 1u);
-    EXPECT_EQ(main->shadeModel, unsigned(GL_SMOOTH));
+    EXPECT_EQ(main->gl.clearColor[0], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[1], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[2], 1.0f);
+    EXPECT_EQ(main->gl.clearColor[3], 1.0f);
+    EXPECT_EQ(main->gl.enabled.count(GL_DEPTH_TEST), 1u);
+    EXPECT_EQ(main->gl.shadeModel, unsigned(GL_SMOOTH));
     for (int slider : started.sliders) {
         SCOPED_TRACE("slider window " + std::to_string(slider));
-        EXPECT_EQ(fake::window(slider)->enabled.count(GL_DEPTH_TEST), 0u);
-        EXPECT_EQ(fake::window(slider)->clearColor[0], 0.0f);
+        EXPECT_EQ(fake::window(slider)->gl.enabled.count(GL_DEPTH_TEST), 0u);
+        EXPECT_EQ(fake::window(slider)->gl.clearColor[0], 0.0f);
     }
     for (const char* name : {"glClearColor", "glEnable", "glShadeModel", "glutMainLoop"}) {
         SCOPED_TRACE(name);
@@ -395,56 +372,70 @@ TEST(Timer, AdvancesTOnlyWhileRunningAndRedisplaysTheSceneOnEveryTick)
 
 // ---------------------------------------------------------------------- mesh
 
-// The vertices of one frame of the mesh, each with the normal sent before it.
-std::vector<Vertex> drawnVertices()
+// The mesh's strips of one frame, drawn in the main window, the top one first.
+std::vector<fake::Primitive> drawnStrips()
 {
-    fake::clearCalls();
-    drawMesh();
-    std::vector<Vertex> vertices;
-    for (const Vertex& v : verticesOf(fake::calls())) {
-        EXPECT_TRUE(v.normalBefore) << "a vertex without a normal before it";
-        if (v.normalBefore)
-            vertices.push_back(v);
-    }
-    return vertices;
+    glutSetWindow(window);
+    return stripsTopFirst(primitivesDuring([] { drawMesh(); }));
+}
+
+// Its vertices: strip after strip from the top, each one's in the order sent.
+std::vector<fake::Vertex> drawnVertices()
+{
+    return verticesOf(drawnStrips());
 }
 
 // The vertex at column j of strip i, upper (0) or lower (1) edge.
-const Vertex& vertexAt(const std::vector<Vertex>& vertices, int i, int j, int lower)
+const fake::Vertex& vertexAt(const std::vector<fake::Vertex>& vertices, int i, int j, int lower)
 {
     return vertices.at(i * 82 + j * 2 + lower);
 }
 
-TEST(Mesh, SendsTwentyQuadStripsOfFortyOneVertexPairs)
+// The place of a vertex as text, for messages.
+std::string at(const fake::Vertex& v)
+{
+    return "at (" + std::to_string(v.object[0]) + ", " + std::to_string(v.object[1]) + ")";
+}
+
+TEST(Mesh, IsTwentyQuadStripsOfFortyOneVertexPairsOnTheGrid)
 {
     startShown();
-    std::vector<Vertex> vertices = drawnVertices();
-    std::vector<std::string> names = fake::callNames();
-
-    std::vector<std::string> expected = {"glPushMatrix", "glRotatef", "glRotatef"};
-    for (int i = 0; i < 20; i++) {
-        expected.push_back("glBegin");
-        for (int k = 0; k < 82; k++) {
-            expected.push_back("glNormal3f");
-            expected.push_back("glVertex3f");
-        }
-        expected.push_back("glEnd");
-    }
-    expected.push_back("glPopMatrix");
-    expected.push_back("glFlush");
-    EXPECT_EQ(names, expected);
-    for (const fake::Call& strip : fake::callsNamed("glBegin"))
-        EXPECT_EQ(strip.args, std::vector<double> {GL_QUAD_STRIP});
-
+    std::vector<fake::Primitive> strips = drawnStrips();
+    ASSERT_EQ(strips.size(), 20u);
+    for (const fake::Primitive& strip : strips)
+        EXPECT_EQ(strip.vertices.size(), 82u);
+    std::vector<fake::Vertex> vertices = verticesOf(strips);
     ASSERT_EQ(vertices.size(), 1640u);
     for (int i = 0; i < 20; i++)
         for (int j = 0; j <= 40; j++) {
-            const Vertex& upper = vertexAt(vertices, i, j, 0);
-            const Vertex& lower = vertexAt(vertices, i, j, 1);
-            ASSERT_EQ(upper.x, f(0.1 * j - 2.0)) << "strip " << i << " column " << j;
-            ASSERT_EQ(lower.x, f(0.1 * j - 2.0)) << "strip " << i << " column " << j;
-            ASSERT_EQ(upper.y, f(1.0 - 0.1 * i)) << "strip " << i << " column " << j;
-            ASSERT_EQ(lower.y, f(1.0 - 0.1 * i - 0.1)) << "strip " << i << " column " << j;
+            const fake::Vertex& upper = vertexAt(vertices, i, j, 0);
+            const fake::Vertex& lower = vertexAt(vertices, i, j, 1);
+            const double x = -2.0 + j / 10.0, y = 1.0 - i / 10.0;
+            ASSERT_NEAR(upper.object[0], x, 1e-6) << "strip " << i << " column " << j;
+            ASSERT_NEAR(lower.object[0], x, 1e-6) << "strip " << i << " column " << j;
+            ASSERT_NEAR(upper.object[1], y, 1e-6) << "strip " << i << " column " << j;
+            ASSERT_NEAR(lower.object[1], y - 0.1, 1e-6) << "strip " << i << " column " << j;
+        }
+}
+
+// Every quad is wound counterclockwise on the screen while the mesh is
+// unturned: the gold front faces the viewer, the jade back away.
+TEST(Mesh, ShowsItsFrontToTheViewer)
+{
+    startShown();
+    fake::display(window);  // the camera in place
+    for (const fake::Primitive& strip : drawnStrips())
+        for (std::size_t k = 0; k + 3 < strip.vertices.size(); k += 2) {
+            // A strip's quad k: vertices k, k + 1, k + 3, k + 2 in turn.
+            const std::size_t corner[] = {k, k + 1, k + 3, k + 2};
+            double area = 0;
+            for (int c = 0; c < 4; ++c) {
+                const fake::Vec3 p = fake::windowCoordinates(strip, strip.vertices[corner[c]]);
+                const fake::Vec3 q =
+                    fake::windowCoordinates(strip, strip.vertices[corner[(c + 1) % 4]]);
+                area += p[0] * q[1] - q[0] * p[1];
+            }
+            ASSERT_GT(area, 0) << "the quad " << at(strip.vertices[k]);
         }
 }
 
@@ -475,22 +466,20 @@ const WorkedVertex workedVertices[] = {
 TEST(Mesh, MatchesTheWorkedVertices)
 {
     startShown();
-    std::vector<Vertex> vertices = drawnVertices();
+    std::vector<fake::Vertex> vertices = drawnVertices();
     ASSERT_EQ(vertices.size(), 1640u);
     for (const WorkedVertex& w : workedVertices) {
         SCOPED_TRACE(w.where);
-        const Vertex& v = vertexAt(vertices, w.i, w.j, w.lower);
-        EXPECT_NEAR(v.x, w.x, 1e-6);
-        EXPECT_NEAR(v.y, w.y, 1e-6);
-        EXPECT_NEAR(v.z, w.z, w.tolerance);
+        const fake::Vertex& v = vertexAt(vertices, w.i, w.j, w.lower);
+        EXPECT_NEAR(v.object[0], w.x, 1e-6);
+        EXPECT_NEAR(v.object[1], w.y, 1e-6);
+        EXPECT_NEAR(v.object[2], w.z, w.tolerance);
         if (thisProgram().trueNormals) {
-            EXPECT_NEAR(v.nx, w.normal[0], w.tolerance);
-            EXPECT_NEAR(v.ny, w.normal[1], w.tolerance);
-            EXPECT_NEAR(v.nz, w.normal[2], w.tolerance);
+            EXPECT_NEAR(v.normal[0], w.normal[0], w.tolerance);
+            EXPECT_NEAR(v.normal[1], w.normal[1], w.tolerance);
+            EXPECT_NEAR(v.normal[2], w.normal[2], w.tolerance);
         } else {
-            EXPECT_EQ(v.nx, 0.0);
-            EXPECT_EQ(v.ny, 0.0);
-            EXPECT_EQ(v.nz, 1.0);
+            EXPECT_EQ(v.normal, (fake::Vec3 {0.0, 0.0, 1.0}));
         }
     }
 }
@@ -501,18 +490,16 @@ TEST(Mesh, GivesEveryVertexAFiniteUnitNormalAndTheCentreTheUpright)
     for (double time : {0.0, 0.25, 0.5, 1.3, -2.7}) {
         SCOPED_TRACE("t = " + std::to_string(time));
         t = time;
-        std::vector<Vertex> vertices = drawnVertices();
+        std::vector<fake::Vertex> vertices = drawnVertices();
         ASSERT_EQ(vertices.size(), 1640u);
         int centres = 0;
-        for (const Vertex& v : vertices) {
-            ASSERT_TRUE(std::isfinite(v.nx) && std::isfinite(v.ny) && std::isfinite(v.nz))
-                << "at (" << v.x << ", " << v.y << ")";
-            EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1.0, 1e-5);
-            if (std::fabs(v.x) < 1e-9 && std::fabs(v.y) < 1e-9) {
+        for (const fake::Vertex& v : vertices) {
+            const fake::Vec3& n = v.normal;
+            ASSERT_TRUE(std::isfinite(n[0]) && std::isfinite(n[1]) && std::isfinite(n[2])) << at(v);
+            EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-5) << at(v);
+            if (std::fabs(v.object[0]) < 1e-9 && std::fabs(v.object[1]) < 1e-9) {
                 centres++;
-                EXPECT_EQ(v.nx, 0.0);
-                EXPECT_EQ(v.ny, 0.0);
-                EXPECT_EQ(v.nz, 1.0);
+                EXPECT_EQ(n, (fake::Vec3 {0.0, 0.0, 1.0}));
             }
         }
         // Sent twice: by the strip above the middle row and by the one below.
@@ -525,8 +512,8 @@ TEST(Mesh, TiltsNormalsWithTheSlopeOnlyInHalvex)
     startShown();
     t = 0.3;
     int tilted = 0;
-    for (const Vertex& v : drawnVertices())
-        if (v.nz < 0.99)
+    for (const fake::Vertex& v : drawnVertices())
+        if (v.normal[2] < 0.99)
             tilted++;
     if (thisProgram().trueNormals)
         EXPECT_GT(tilted, 1000);
@@ -553,27 +540,52 @@ TEST(Mesh, IsFlatAndUprightWhenAmpOrWlIsZero)
         SCOPED_TRACE(c.name);
         amp = c.amp;
         wl = c.wl;
-        std::vector<Vertex> vertices = drawnVertices();
+        std::vector<fake::Vertex> vertices = drawnVertices();
         ASSERT_EQ(vertices.size(), 1640u);
-        for (const Vertex& v : vertices) {
-            ASSERT_EQ(v.z, 0.0) << "at (" << v.x << ", " << v.y << ")";
-            ASSERT_EQ(v.nx, 0.0) << "at (" << v.x << ", " << v.y << ")";
-            ASSERT_EQ(v.ny, 0.0) << "at (" << v.x << ", " << v.y << ")";
-            ASSERT_EQ(v.nz, 1.0) << "at (" << v.x << ", " << v.y << ")";
+        for (const fake::Vertex& v : vertices) {
+            ASSERT_EQ(v.object[2], 0.0) << at(v);
+            ASSERT_EQ(v.normal, (fake::Vec3 {0.0, 0.0, 1.0})) << at(v);
         }
     }
 }
 
+struct TurnCase {
+    const char* name;
+    double angle1, angle2;     // the sliders' turns about y and about x
+    fake::Vec3 (*eye)(double x, double y, double z);  // where the camera sees (x, y, z)
+};
+
+// Worked by hand for quarter turns, the camera 4 in front of the mesh: about
+// x first, then about y.
+const TurnCase turnCases[] = {
+    {"unturned", 0, 0, [](double x, double y, double z) { return fake::Vec3 {x, y, z - 4}; }},
+    {"a quarter about y", 90, 0,
+     [](double x, double y, double z) { return fake::Vec3 {z, y, -x - 4}; }},
+    {"a quarter about x", 0, 90,
+     [](double x, double y, double z) { return fake::Vec3 {x, -z, y - 4}; }},
+    {"a quarter about x, then about y", 90, 90,
+     [](double x, double y, double z) { return fake::Vec3 {y, -z, -x - 4}; }},
+    {"half back about y", -180, 0,
+     [](double x, double y, double z) { return fake::Vec3 {-x, y, -z - 4}; }},
+};
+
 TEST(Mesh, TurnsAboutXFirstThenAboutY)
 {
-    startShown();
-    angle1 = 30.5;
-    angle2 = -45.25;
-    drawnVertices();
-    std::vector<fake::Call> turns = fake::callsNamed("glRotatef");
-    ASSERT_EQ(turns.size(), 2u);
-    EXPECT_EQ(turns[0].args, (std::vector<double> {30.5, 0.0, 1.0, 0.0}));
-    EXPECT_EQ(turns[1].args, (std::vector<double> {-45.25, 1.0, 0.0, 0.0}));
+    Started started = startShown();
+    t = 0.3;
+    fake::display(started.main);  // the camera in place
+    for (const TurnCase& c : turnCases) {
+        SCOPED_TRACE(c.name);
+        angle1 = c.angle1;
+        angle2 = c.angle2;
+        std::vector<fake::Vertex> vertices = drawnVertices();
+        ASSERT_EQ(vertices.size(), 1640u);
+        for (const fake::Vertex& v : vertices) {
+            const fake::Vec3 want = c.eye(v.object[0], v.object[1], v.object[2]);
+            ASSERT_TRUE(near(fake::Vec3 {v.eye[0], v.eye[1], v.eye[2]}, want, 1e-5))
+                << at(v) << ": seen at " << text(v.eye) << ", not " << text(want);
+        }
+    }
 }
 
 // ------------------------------------------------------------------- display
@@ -582,107 +594,66 @@ struct DisplayCase {
     const char* name;
     int lightOn, wireFrameOn, perspective;
     float lightX, lightY;
+    double angle1;
 };
 
 const DisplayCase displayCases[] = {
-    {"lit", 1, 0, 1, 0.0f, 0.0f},
-    {"litWithTheLightMoved", 1, 0, 1, 1.5f, -2.25f},
-    {"unlit", 0, 0, 1, 0.0f, 0.0f},
-    {"litWireframe", 1, 1, 1, 0.0f, 0.0f},
-    {"unlitWireframe", 0, 1, 1, 0.0f, 0.0f},
-    {"orthographic", 1, 0, 0, 0.0f, 0.0f},
+    {"lit", 1, 0, 1, 0.0f, 0.0f, 0.0},
+    {"litWithTheLightMoved", 1, 0, 1, 1.5f, -2.25f, 0.0},
+    {"litWithTheMeshTurned", 1, 0, 1, 1.5f, -2.25f, 30.0},
+    {"unlit", 0, 0, 1, 0.0f, 0.0f, 0.0},
+    {"litWireframe", 1, 1, 1, 0.0f, 0.0f, 0.0},
+    {"unlitWireframe", 0, 1, 1, 0.0f, 0.0f, 0.0},
+    {"orthographic", 1, 0, 0, 0.0f, 0.0f, 0.0},
 };
-
-std::vector<ExpectedCall> expectedFrame(const DisplayCase& c)
-{
-    std::vector<ExpectedCall> frame;
-    if (c.lightOn) {
-        frame = {
-            {"glEnable", {GL_LIGHTING}},
-            {"glEnable", {GL_LIGHT0}},
-            {"glLightfv", {GL_LIGHT0, GL_AMBIENT, 0.0, 0.0, 0.0, 0.0}},
-            {"glLightfv", {GL_LIGHT0, GL_DIFFUSE, 0.5, 0.5, 0.5, 0.0}},
-            {"glLightfv", {GL_LIGHT0, GL_SPECULAR, 0.5, 0.5, 0.5, 0.0}},
-            {"glLightf", {GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0}},
-            {"glLightf", {GL_LIGHT0, GL_LINEAR_ATTENUATION, 1.0}},
-            {"glLightf", {GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 1.0}},
-            {"glLightModeli", {GL_LIGHT_MODEL_LOCAL_VIEWER, 1}},
-            {"glLightModeli", {GL_LIGHT_MODEL_TWO_SIDE, 1}},
-            {"glLightModelfv", {GL_LIGHT_MODEL_AMBIENT, f(0.1), f(0.1), f(0.1), 0.0}},
-            {"glMaterialfv", {GL_FRONT, GL_AMBIENT, f(0.24725), f(0.2245), f(0.0645), 1.0}},
-            {"glMaterialfv", {GL_FRONT, GL_DIFFUSE, f(0.34615), f(0.3143), f(0.0903), 1.0}},
-            {"glMaterialfv", {GL_FRONT, GL_SPECULAR, f(0.797357), f(0.723991), f(0.208006), 1.0}},
-            {"glMaterialfv", {GL_FRONT, GL_SHININESS, f(83.2)}},
-            {"glMaterialfv", {GL_BACK, GL_AMBIENT, f(0.135), f(0.2225), f(0.1575), f(0.95)}},
-            {"glMaterialfv", {GL_BACK, GL_DIFFUSE, f(0.54), f(0.89), f(0.63), f(0.95)}},
-            {"glMaterialfv",
-             {GL_BACK, GL_SPECULAR, f(0.316228), f(0.316228), f(0.316228), f(0.95)}},
-            {"glMaterialfv", {GL_BACK, GL_SHININESS, f(12.8)}},
-            {"glLightfv", {GL_LIGHT0, GL_POSITION, c.lightX, c.lightY, 10.0, 0.0}},
-        };
-    } else {
-        frame = {{"glDisable", {GL_LIGHTING}}, {"glDisable", {GL_LIGHT0}}};
-    }
-    std::vector<ExpectedCall> view = {
-        {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}},
-        {"glViewport", {40, 0, 500 - 40, 300 - 40}},
-        {"glMatrixMode", {GL_PROJECTION}},
-        {"glLoadIdentity", {}},
-        {c.perspective ? "glFrustum" : "glOrtho", {-1.0, 1.0, -1.0, 1.0, 2.0, 6.0}},
-        {"glMatrixMode", {GL_MODELVIEW}},
-        {"glLoadIdentity", {}},
-        {"gluLookAt", {0.0, 0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}},
-    };
-    frame.insert(frame.end(), view.begin(), view.end());
-    if (c.wireFrameOn) {
-        std::vector<ExpectedCall> lines = {
-            {"glPolygonMode", {GL_FRONT, GL_LINE}},
-            {"glPolygonMode", {GL_BACK, GL_LINE}},
-            {"glPushAttrib", {GL_CURRENT_BIT}},
-            {"glColor3f", {1.0, 0.0, 0.0}},
-        };
-        frame.insert(frame.end(), lines.begin(), lines.end());
-    }
-    std::vector<ExpectedCall> mesh = {
-        {"glPushMatrix", {}},
-        {"glRotatef", {0.0, 0.0, 1.0, 0.0}},
-        {"glRotatef", {0.0, 1.0, 0.0, 0.0}},
-        {"glPopMatrix", {}},
-        {"glFlush", {}},
-    };
-    frame.insert(frame.end(), mesh.begin(), mesh.end());
-    if (c.wireFrameOn) {
-        std::vector<ExpectedCall> fill = {
-            {"glPolygonMode", {GL_FRONT, GL_FILL}},
-            {"glPolygonMode", {GL_BACK, GL_FILL}},
-            {"glPopAttrib", {}},
-        };
-        frame.insert(frame.end(), fill.begin(), fill.end());
-    }
-    std::vector<ExpectedCall> marker = {
-        {"glPushAttrib", {GL_CURRENT_BIT}},
-        {"glColor3f", {0.0, 0.0, 1.0}},
-        {"glDisable", {GL_LIGHTING}},
-        {"glDisable", {GL_LIGHT0}},
-        {"glPushMatrix", {}},
-        {"glTranslatef", {f(0.15), f(-0.1), f(0.05)}},
-        {"glutWireSphere", {0.05, 8, 8}},
-        {"glPopMatrix", {}},
-        {"glPopAttrib", {}},
-        {"glutSwapBuffers", {}},
-    };
-    frame.insert(frame.end(), marker.begin(), marker.end());
-    return frame;
-}
 
 void PrintTo(const DisplayCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
+// The bounds -1..1 both ways, from 2 to 6 in front of the camera: GL's
+// matrices for them, column after column, worked by hand.
+const fake::Matrix perspectiveMatrix = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -2, -1, 0, 0, -6, 0};
+const fake::Matrix orthographicMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5, 0, 0, 0, -2, 1};
+
+void expectVec(const fake::Vec4& got, const fake::Vec4& want, const char* what)
+{
+    EXPECT_TRUE(near(got, want)) << what << ": " << text(got) << ", not " << text(want);
+}
+
+// The lighting that every lit strip of the mesh is drawn with.
+void expectLighting(const fake::GlState& gl, const DisplayCase& c)
+{
+    EXPECT_TRUE(gl.on(GL_LIGHTING));
+    EXPECT_TRUE(gl.on(GL_LIGHT0));
+    const fake::Light& light = gl.lights[0];
+    expectVec(light.ambient, {0, 0, 0, 0}, "light ambient");
+    expectVec(light.diffuse, {0.5, 0.5, 0.5, 0}, "light diffuse");
+    expectVec(light.specular, {0.5, 0.5, 0.5, 0}, "light specular");
+    // A direction, in the camera's frame: it does not turn with the mesh.
+    expectVec(light.position, {c.lightX, c.lightY, 10, 0}, "light position");
+    EXPECT_EQ(light.constantAttenuation, 1);
+    EXPECT_EQ(light.linearAttenuation, 1);
+    EXPECT_EQ(light.quadraticAttenuation, 1);
+    EXPECT_TRUE(gl.localViewer);
+    EXPECT_TRUE(gl.twoSide);
+    expectVec(gl.lightModelAmbient, {f(0.1), f(0.1), f(0.1), 0}, "the scene's ambient");
+
+    // Polished gold in front, jade behind.
+    expectVec(gl.front.ambient, {f(0.24725), f(0.2245), f(0.0645), 1}, "front ambient");
+    expectVec(gl.front.diffuse, {f(0.34615), f(0.3143), f(0.0903), 1}, "front diffuse");
+    expectVec(gl.front.specular, {f(0.797357), f(0.723991), f(0.208006), 1}, "front specular");
+    EXPECT_EQ(gl.front.shininess, f(83.2));
+    expectVec(gl.back.ambient, {f(0.135), f(0.2225), f(0.1575), f(0.95)}, "back ambient");
+    expectVec(gl.back.diffuse, {f(0.54), f(0.89), f(0.63), f(0.95)}, "back diffuse");
+    expectVec(gl.back.specular, {f(0.316228), f(0.316228), f(0.316228), f(0.95)}, "back specular");
+    EXPECT_EQ(gl.back.shininess, f(12.8));
+}
+
 class Display : public testing::TestWithParam<DisplayCase> { };
 
-TEST_P(Display, DrawsOneFrameInOrder)
+TEST_P(Display, DrawsTheMeshAndTheMarkerWithTheirState)
 {
     const DisplayCase& c = GetParam();
     Started started = start();
@@ -692,17 +663,74 @@ TEST_P(Display, DrawsOneFrameInOrder)
     perspective = c.perspective;
     lightX = c.lightX;
     lightY = c.lightY;
+    angle1 = c.angle1;
     centerX = 0.15f;
     centerY = -0.1f;
     centerZ = 0.05f;
-    fake::clearCalls();
 
-    fake::display(started.main);
+    // The first frame and one after it: the second finds the first's matrices.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame + 1));
+        fake::clearCalls();
+        fake::display(started.main);
 
-    EXPECT_EQ(callsAroundTheMesh(), expectedFrame(c));
-    EXPECT_EQ(fake::callsNamed("glVertex3f").size(), 1640u);
-    for (const fake::Call& call : fake::calls())
-        ASSERT_EQ(call.window, started.main) << call.name;
+        std::vector<fake::Primitive> strips = stripsTopFirst(fake::primitives());
+        ASSERT_EQ(strips.size(), 20u);
+        const fake::GlState& gl = strips[0].state;
+        for (const fake::Primitive& strip : strips) {
+            EXPECT_EQ(strip.window, started.main);
+            EXPECT_EQ(strip.state.enabled, gl.enabled) << "one state for the whole mesh";
+        }
+        EXPECT_TRUE(gl.on(GL_DEPTH_TEST));
+        EXPECT_EQ(gl.viewport, (std::array<int, 4> {40, 0, 460, 260}));
+        EXPECT_TRUE(near(gl.projection, c.perspective ? perspectiveMatrix : orthographicMatrix))
+            << text(gl.projection);
+        if (c.lightOn) {
+            expectLighting(gl, c);
+        } else {
+            EXPECT_FALSE(gl.on(GL_LIGHTING));
+            // Unlit, the mesh shows in its plain colour: white, red lines.
+            const fake::Vec4 plain = c.wireFrameOn ? fake::Vec4 {1, 0, 0, 1} : fake::Vec4 {1, 1, 1, 1};
+            for (const fake::Vertex& v : verticesOf(strips))
+                ASSERT_EQ(v.color, plain) << at(v);
+        }
+        const GLenum fill = c.wireFrameOn ? GL_LINE : GL_FILL;
+        EXPECT_EQ(gl.polygonModeFront, fill);
+        EXPECT_EQ(gl.polygonModeBack, fill);
+
+        // The marker: a small blue wire sphere at the marker point, unlit,
+        // in the camera's frame.
+        std::vector<fake::Primitive> spheres;
+        for (const fake::Primitive& p : fake::primitives())
+            if (p.by == "glutWireSphere")
+                spheres.push_back(p);
+        ASSERT_EQ(spheres.size(), 1u);
+        const fake::Primitive& marker = spheres[0];
+        EXPECT_EQ(marker.window, started.main);
+        EXPECT_EQ(marker.radius, 0.05);
+        EXPECT_EQ(marker.slices, 8);
+        EXPECT_EQ(marker.stacks, 8);
+        EXPECT_FALSE(marker.state.on(GL_LIGHTING));
+        EXPECT_EQ(marker.state.polygonModeFront, GLenum(GL_FILL));
+        expectVec(marker.vertices.at(0).color, {0, 0, 1, 1}, "the marker's colour");
+        expectVec(marker.vertices.at(0).eye, {f(0.15), f(-0.1), f(0.05) - 4, 1},
+                  "the marker's place");
+
+        EXPECT_EQ(fake::primitives().size(), 21u) << "the mesh and the marker, nothing else";
+
+        // The frame cleared before the drawing and shown after it; the next
+        // frame finds the colour and the fill as they were.
+        const std::vector<fake::Call>& calls = fake::calls();
+        const std::size_t clear = indexOf(calls, "glClear");
+        ASSERT_LT(clear, calls.size());
+        EXPECT_EQ(calls[clear].args, std::vector<double> {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT});
+        EXPECT_LT(clear, indexOf(calls, "glBegin"));
+        EXPECT_EQ(calls.back().name, "glutSwapBuffers");
+        const fake::GlState& after = fake::window(started.main)->gl;
+        expectVec(after.color, {1, 1, 1, 1}, "the colour after the frame");
+        EXPECT_EQ(after.polygonModeFront, GLenum(GL_FILL));
+        EXPECT_EQ(after.polygonModeBack, GLenum(GL_FILL));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, Display, testing::ValuesIn(displayCases),
@@ -773,11 +801,10 @@ TEST(Sliders, MapTheirFractionAndRequestARedisplay)
     for (const MappingCase& c : mappingCases) {
         SCOPED_TRACE(c.name);
         glutSetWindow(started.sliders[0]);
-        fake::clearCalls();
+        fake::window(started.sliders[0])->redisplays = 0;
         c.callback(c.value);
         EXPECT_EQ(c.read(), c.expected);
-        ASSERT_FALSE(fake::calls().empty());
-        EXPECT_EQ(fake::calls().back().name, "glutPostRedisplay");
+        EXPECT_EQ(fake::window(started.sliders[0])->redisplays, 1);
     }
     // Just below the middle: the first press on a knob at the start.
     EXPECT_LT(lightX, 0.0f);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,107 +32,87 @@ Wave waveOfThisProgram()
     return expectationsOf(stripPrograms).wave;
 }
 
-// The strip's 20 vertices in the order they are sent, with their texture
-// coordinates, and the phase of each: t plus the offset for the plane wave,
-// t minus the distance for the circular one.
+// Each strip's ten vertices in the order they are sent, with their texture
+// coordinates: the upper row of squares, then the lower one.
 struct StripVertex {
-    double s, tt, x, y;
-    double planeOffset;
-    double distance;
+    double x, y, s, t;
 };
 
-const StripVertex stripVertices[] = {
-    {0.0, 1.0, -2.0, 1.0, -3.14159265358979, 2.23606797749979},
-    {0.0, 0.5, -2.0, 0.0, -3.14159265358979, 2.0},
-    {0.25, 1.0, -1.0, 1.0, -1.570796326794895, 1.4142135623730951},
-    {0.25, 0.5, -1.0, 0.0, -1.570796326794895, 1.0},
-    {0.5, 1.0, 0.0, 1.0, 0.0, 1.0},
-    {0.5, 0.5, 0.0, 0.0, 0.0, 0.0},
-    {0.75, 1.0, 1.0, 1.0, 1.570796326794895, 1.4142135623730951},
-    {0.75, 0.5, 1.0, 0.0, 1.570796326794895, 1.0},
-    {1.0, 1.0, 2.0, 1.0, 3.14159265358979, 2.23606797749979},
-    {1.0, 0.5, 2.0, 0.0, 3.14159265358979, 2.0},
-    {0.0, 0.5, -2.0, 0.0, -3.14159265358979, 2.0},
-    {0.0, 0.0, -2.0, -1.0, -3.14159265358979, 2.23606797749979},
-    {0.25, 0.5, -1.0, 0.0, -1.570796326794895, 1.0},
-    {0.25, 0.0, -1.0, -1.0, -1.570796326794895, 1.4142135623730951},
-    {0.5, 0.5, 0.0, 0.0, 0.0, 0.0},
-    {0.5, 0.0, 0.0, -1.0, 0.0, 1.0},
-    {0.75, 0.5, 1.0, 0.0, 1.570796326794895, 1.0},
-    {0.75, 0.0, 1.0, -1.0, 1.570796326794895, 1.4142135623730951},
-    {1.0, 0.5, 2.0, 0.0, 3.14159265358979, 2.0},
-    {1.0, 0.0, 2.0, -1.0, 3.14159265358979, 2.23606797749979},
+const StripVertex upperStrip[] = {
+    {-2, 1, 0, 1},     {-2, 0, 0, 0.5},  {-1, 1, 0.25, 1}, {-1, 0, 0.25, 0.5}, {0, 1, 0.5, 1},
+    {0, 0, 0.5, 0.5},  {1, 1, 0.75, 1},  {1, 0, 0.75, 0.5}, {2, 1, 1, 1},      {2, 0, 1, 0.5},
 };
-
-struct WaveCase {
-    double t;
-    double amp;
+const StripVertex lowerStrip[] = {
+    {-2, 0, 0, 0.5},  {-2, -1, 0, 0},   {-1, 0, 0.25, 0.5}, {-1, -1, 0.25, 0}, {0, 0, 0.5, 0.5},
+    {0, -1, 0.5, 0},  {1, 0, 0.75, 0.5}, {1, -1, 0.75, 0},  {2, 0, 1, 0.5},    {2, -1, 1, 0},
 };
-
-const WaveCase stripWaves[] = {{0.0, 0.4}, {0.7, 0.4}, {5.3, -0.25}, {2.0, 0.0}};
 
 using Strip = TexturedTest;
 
-TEST_F(Strip, SendsItsTwentyVerticesWithTheirHeights)
+TEST_F(Strip, IsTwoQuadStripsThatCoverThePictureOnce)
 {
     startShown();
-    const Wave wave = waveOfThisProgram();
-    for (const WaveCase& c : stripWaves) {
-        SCOPED_TRACE("t " + std::to_string(c.t) + ", amp " + std::to_string(c.amp));
-        t = c.t;
-        amp = c.amp;
-        const std::vector<fake::Call> frame = drawFrame(window);
-        EXPECT_EQ(named(frame, "glBegin").size(), 2u);
-        EXPECT_EQ(named(frame, "glEnd").size(), 2u);
-        const std::vector<Vertex> sent = verticesOf(frame);
-        ASSERT_EQ(sent.size(), 20u);
-        for (std::size_t i = 0; i < 20; ++i) {
-            SCOPED_TRACE("vertex " + std::to_string(i + 1));
-            const StripVertex& want = stripVertices[i];
-            const double phase = wave == Wave::plane ? c.t + want.planeOffset : c.t - want.distance;
-            EXPECT_EQ(sent[i].s, float(want.s));
-            EXPECT_EQ(sent[i].t, float(want.tt));
-            EXPECT_EQ(sent[i].x, want.x);
-            EXPECT_EQ(sent[i].y, want.y);
-            EXPECT_EQ(sent[i].z, float(c.amp * std::sin(phase)));
+    const std::vector<fake::Primitive> strips = stripsTopFirst(framePrimitives(window));
+    ASSERT_EQ(strips.size(), 2u);
+    const StripVertex* const want[] = {upperStrip, lowerStrip};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(strips[k].vertices.size(), 10u) << "strip " << k;
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE("strip " + std::to_string(k) + ", vertex " + std::to_string(i + 1));
+            const fake::Vertex& v = strips[k].vertices[i];
+            EXPECT_EQ(v.object[0], want[k][i].x);
+            EXPECT_EQ(v.object[1], want[k][i].y);
+            EXPECT_EQ(v.texCoord[0], want[k][i].s);
+            EXPECT_EQ(v.texCoord[1], want[k][i].t);
         }
-        // Ten vertices per strip: the second glBegin comes after the tenth.
-        std::size_t vertexCount = 0, secondBegin = 0;
-        for (const fake::Call& call : frame) {
-            if (call.name == "glVertex3f")
-                ++vertexCount;
-            if (call.name == "glBegin" && vertexCount > 0)
-                secondBegin = vertexCount;
-        }
-        EXPECT_EQ(secondBegin, 10u);
     }
 }
 
-// The shape of the wave at t = 0, as it shows on screen.
-TEST_F(Strip, WaveShapeAtTimeZero)
+// Heights worked out by hand: z = amp sin(t + x pi / 2) for the plane wave,
+// amp sin(t - r) for the circular one, r the distance from the centre.
+struct Height {
+    double t, amp;
+    double x, y, z;
+};
+
+const Height planeHeights[] = {
+    {0.0, 0.4, -2, 1, 0.0},        {0.0, 0.4, -1, 0, -0.4},       {0.0, 0.4, 0, -1, 0.0},
+    {0.0, 0.4, 1, 1, 0.4},         {0.0, 0.4, 2, 0, 0.0},         {0.7, 0.4, -2, -1, -0.2576871},
+    {0.7, 0.4, -1, 1, -0.3059369}, {0.7, 0.4, 0, 0, 0.2576871},   {0.7, 0.4, 1, -1, 0.3059369},
+    {0.7, 0.4, 2, 1, -0.2576871},  {5.3, -0.25, -2, 0, -0.2080669}, {5.3, -0.25, -1, -1, 0.1385936},
+    {5.3, -0.25, 0, 1, 0.2080669}, {5.3, -0.25, 1, 0, -0.1385936}, {5.3, -0.25, 2, -1, -0.2080669},
+    {2.0, 0.0, 1, 1, 0.0},
+};
+
+const Height circularHeights[] = {
+    {0.0, 0.4, 0, 0, 0.0},           {0.0, 0.4, 1, 0, -0.3365884},    {0.0, 0.4, 0, 1, -0.3365884},
+    {0.0, 0.4, 1, 1, -0.3951064},    {0.0, 0.4, 2, 0, -0.363719},     {0.0, 0.4, 2, 1, -0.3146997},
+    {0.0, 0.4, -2, -1, -0.3146997},  {0.7, 0.4, 0, 0, 0.2576871},     {0.7, 0.4, -1, 0, -0.1182081},
+    {0.7, 0.4, 0, -1, -0.1182081},   {0.7, 0.4, -1, 1, -0.2620094},   {0.7, 0.4, -2, 0, -0.3854233},
+    {0.7, 0.4, 2, -1, -0.3997588},   {5.3, -0.25, 0, 0, 0.2080669},   {5.3, -0.25, 1, 0, 0.2290415},
+    {5.3, -0.25, 1, -1, 0.1693447},  {5.3, -0.25, -2, 0, 0.0394364},  {5.3, -0.25, -2, 1, -0.0193956},
+    {2.0, 0.0, 1, 1, 0.0},
+};
+
+TEST_F(Strip, RidesItsWaveAtTheWorkedHeights)
 {
-    const double shapeAmp = 0.4;
     startShown();
-    // Set, not assumed: the program's state outlives an earlier test in this process.
-    t = 0.0;
-    amp = shapeAmp;
-    const Wave wave = waveOfThisProgram();
-    const std::vector<Vertex> sent = verticesOf(drawFrame(window));
-    ASSERT_EQ(sent.size(), 20u);
-    for (const Vertex& v : sent) {
-        SCOPED_TRACE("at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")");
-        if (wave == Wave::plane) {
-            // A plane wave: -amp at x = -1, +amp at x = 1, about 0 elsewhere.
-            const double want = v.x == -1.0 ? -shapeAmp : v.x == 1.0 ? shapeAmp : 0.0;
-            EXPECT_NEAR(v.z, want, 1e-6);
-        } else if (v.x == 0.0 && v.y == 0.0) {
-            // A circular wave: 0 at the centre, below the plane everywhere
-            // else, the same at mirrored points.
-            EXPECT_EQ(v.z, 0.0);
-        } else {
-            EXPECT_LT(v.z, 0.0);
-            EXPECT_NEAR(v.z, shapeAmp * std::sin(-std::sqrt(v.x * v.x + v.y * v.y)), 1e-6);
-        }
+    const std::vector<Height> worked = waveOfThisProgram() == Wave::plane
+        ? std::vector<Height>(std::begin(planeHeights), std::end(planeHeights))
+        : std::vector<Height>(std::begin(circularHeights), std::end(circularHeights));
+    for (const Height& h : worked) {
+        SCOPED_TRACE("t " + std::to_string(h.t) + ", amp " + std::to_string(h.amp) + ", at (" +
+                     std::to_string(h.x) + ", " + std::to_string(h.y) + ")");
+        t = h.t;
+        amp = h.amp;
+        int found = 0;
+        for (const fake::Vertex& v : verticesOf(framePrimitives(window)))
+            if (v.object[0] == h.x && v.object[1] == h.y) {
+                ++found;
+                EXPECT_NEAR(v.object[2], h.z, 1e-6);
+            }
+        // Sent once, or twice on the middle row that both strips share.
+        EXPECT_EQ(found, h.y == 0 ? 2 : 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,27 +89,6 @@ std::vector<fake::Call> callsFrom(std::size_t first)
     return std::vector<fake::Call>(all.begin() + std::min(first, all.size()), all.end());
 }
 
-std::vector<fake::Call> callsDuring(const std::function<void()>& action)
-{
-    const std::size_t before = fake::calls().size();
-    action();
-    return callsFrom(before);
-}
-
-std::vector<fake::Call> drawFrame(int window)
-{
-    return callsDuring([window] { fake::display(window); });
-}
-
-std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name)
-{
-    std::vector<fake::Call> found;
-    for (const fake::Call& call : calls)
-        if (call.name == name)
-            found.push_back(call);
-    return found;
-}
-
 std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
                     std::size_t first)
 {
@@ -118,55 +98,38 @@ std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& nam
     return i;
 }
 
-std::vector<Vertex> verticesOf(const std::vector<fake::Call>& calls)
+std::vector<fake::Primitive> primitivesDuring(const std::function<void()>& action)
 {
-    std::vector<Vertex> found;
-    Vertex next = {0, 0, 0, -1, -1, -1, -1, -1, false};
-    for (const fake::Call& call : calls) {
-        if (call.name == "glNormal3f") {
-            next.nx = call.args.at(0);
-            next.ny = call.args.at(1);
-            next.nz = call.args.at(2);
-            next.normalBefore = true;
-        } else if (call.name == "glTexCoord2f") {
-            next.s = call.args.at(0);
-            next.t = call.args.at(1);
-        } else if (call.name == "glVertex3f") {
-            next.x = call.args.at(0);
-            next.y = call.args.at(1);
-            next.z = call.args.at(2);
-            found.push_back(next);
-            next.normalBefore = false;
-        }
-    }
+    const std::size_t before = fake::primitives().size();
+    action();
+    const std::vector<fake::Primitive>& all = fake::primitives();
+    return std::vector<fake::Primitive>(all.begin() + std::min(before, all.size()), all.end());
+}
+
+std::vector<fake::Primitive> framePrimitives(int window)
+{
+    return primitivesDuring([window] { fake::display(window); });
+}
+
+std::vector<fake::Primitive> stripsTopFirst(const std::vector<fake::Primitive>& primitives)
+{
+    std::vector<fake::Primitive> strips;
+    for (const fake::Primitive& p : primitives)
+        if (p.mode == GL_QUAD_STRIP && !p.vertices.empty())
+            strips.push_back(p);
+    std::stable_sort(strips.begin(), strips.end(),
+                     [](const fake::Primitive& a, const fake::Primitive& b) {
+                         return a.vertices[0].object[1] > b.vertices[0].object[1];
+                     });
+    return strips;
+}
+
+std::vector<fake::Vertex> verticesOf(const std::vector<fake::Primitive>& primitives)
+{
+    std::vector<fake::Vertex> found;
+    for (const fake::Primitive& p : primitives)
+        found.insert(found.end(), p.vertices.begin(), p.vertices.end());
     return found;
-}
-
-bool operator==(const ExpectedCall& a, const ExpectedCall& b)
-{
-    return a.name == b.name && a.args == b.args;
-}
-
-std::ostream& operator<<(std::ostream& out, const ExpectedCall& call)
-{
-    out << call.name << "(";
-    for (std::size_t i = 0; i < call.args.size(); i++)
-        out << (i ? ", " : "") << call.args[i];
-    return out << ")";
-}
-
-std::vector<ExpectedCall> recorded(const std::vector<fake::Call>& calls,
-                                   const std::vector<std::string>& leftOut)
-{
-    std::vector<ExpectedCall> result;
-    for (const fake::Call& call : calls) {
-        bool skip = false;
-        for (const std::string& name : leftOut)
-            skip = skip || call.name == name;
-        if (!skip)
-            result.push_back({call.name, call.args});
-    }
-    return result;
 }
 
 }  // namespace behaviour

@@ -1,6 +1,6 @@
 // What the behaviour tests share: a program started on the GLUT/GL double,
 // what it printed, the ways it may end, the call log cut into the pieces a
-// test looks at, and a record of the calls a test expects.
+// test looks at, and the primitives that the double's GL model saw drawn.
 //
 // A behaviour test binary holds one program: its own sources, main renamed,
 // linked against the double, and underTest.cpp, which names the program.
@@ -11,10 +11,11 @@
 #include "kit/files.h"
 #include "plomatExpected.h"
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,44 +94,44 @@ private:
 
 // The recorded calls from index first on.
 std::vector<fake::Call> callsFrom(std::size_t first);
-// The calls made while the action ran.
-std::vector<fake::Call> callsDuring(const std::function<void()>& action);
-// The one frame the window draws now.
-std::vector<fake::Call> drawFrame(int window);
-// The calls with this name, in order.
-std::vector<fake::Call> named(const std::vector<fake::Call>& calls, const std::string& name);
 // The index of the first call with this name from index first on; the size
 // of the log when there is none.
 std::size_t indexOf(const std::vector<fake::Call>& calls, const std::string& name,
                     std::size_t first = 0);
 
-// One vertex sent, with the normal and texture coordinates last sent before
-// it (-1 while none was).
-struct Vertex {
-    double x, y, z;
-    double nx, ny, nz;
-    double s, t;
-    bool normalBefore;  // a normal came between the previous vertex and this one
-};
-std::vector<Vertex> verticesOf(const std::vector<fake::Call>& calls);
+// The primitives drawn while the action ran, and those of the one frame the
+// window draws now (the double's model of what reached GL).
+std::vector<fake::Primitive> primitivesDuring(const std::function<void()>& action);
+std::vector<fake::Primitive> framePrimitives(int window);
+// The quad strips among them, the top one first: the order in which a
+// surface sends its strips does not change the picture.
+std::vector<fake::Primitive> stripsTopFirst(const std::vector<fake::Primitive>& primitives);
+// Every vertex of the primitives, in order.
+std::vector<fake::Vertex> verticesOf(const std::vector<fake::Primitive>& primitives);
 
-// ---------------------------------------------------- expected-call record
-
-struct ExpectedCall {
-    std::string name;
-    std::vector<double> args;
-};
-bool operator==(const ExpectedCall& a, const ExpectedCall& b);
-std::ostream& operator<<(std::ostream& out, const ExpectedCall& call);
-
-// The calls as records, leaving out those with one of the names.
-std::vector<ExpectedCall> recorded(const std::vector<fake::Call>& calls,
-                                   const std::vector<std::string>& leftOut = {});
-
-// A float argument as the double recorded it.
+// A float argument as GL received it.
 inline double f(double value)
 {
     return static_cast<float>(value);
+}
+
+// Each component within tolerance of the other's.
+template <std::size_t n>
+bool near(const std::array<double, n>& a, const std::array<double, n>& b, double tolerance = 1e-6)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(std::abs(a[i] - b[i]) <= tolerance))
+            return false;
+    return true;
+}
+
+template <std::size_t n>
+std::string text(const std::array<double, n>& a)
+{
+    std::string result = "(";
+    for (std::size_t i = 0; i < n; ++i)
+        result += (i ? ", " : "") + std::to_string(a[i]);
+    return result + ")";
 }
 
 }  // namespace behaviour

@@ -139,10 +139,6 @@ const TexturedProgram& expected()
 
 const int textureWindows = 3;  // the main window and its two sliders
 
-// GL enumerants as the double records them.
-const double glTexture2d = GL_TEXTURE_2D;
-const double glQuadStrip = GL_QUAD_STRIP;
-
 using StartUp = TexturedTest;
 using StartUpDeathTest = TexturedTest;
 using Keys = TexturedTest;
@@ -154,9 +150,9 @@ using Frame = TexturedTest;
 
 // ------------------------------------------------------------------ start-up
 
-// Exactly the program's own calls, in order; the toolkit's calls inside the
-// two slider creations are only required to come between them.
-TEST_F(StartUp, RunsItsStepsInOrder)
+// GLUT made ready before the window, the window before the sliders, and the
+// main loop last; the scene's state in the main window's context.
+TEST_F(StartUp, OpensItsWindowAndItsSlidersAndEntersTheMainLoop)
 {
     const plomat::ExpectedProgram& program = programUnderTest();
     const std::string output = start().output;
@@ -164,21 +160,20 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     ASSERT_TRUE(fake::mainLoopEntered());
 
     const std::vector<fake::Call>& calls = fake::calls();
-    ASSERT_GE(calls.size(), 9u);
-    const char* const opening[] = {
-        "glutInit",         "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
-        "glutCreateWindow", "glutDisplayFunc",     "glutReshapeFunc",    "glutKeyboardFunc",
-        "glutTimerFunc"};
-    for (std::size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(calls[i].name, opening[i]) << "call " << i;
-    EXPECT_EQ(calls[1].args, std::vector<double>({18}));
-    EXPECT_EQ(calls[2].args, std::vector<double>({double(program.width), double(program.height)}));
-    EXPECT_EQ(calls[3].args, std::vector<double>({200, 200}));
-    EXPECT_EQ(calls[4].text, program.path);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "glutInit");
+    EXPECT_EQ(calls.front().text, program.path);
+    EXPECT_EQ(calls.back().name, "glutMainLoop");
+    const std::size_t created = indexOf(calls, "glutCreateWindow");
+    for (const char* init : {"glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition"})
+        EXPECT_LT(indexOf(calls, init), created) << init << " comes before the window";
+    EXPECT_EQ(fake::initDisplayMode(), unsigned(GLUT_DOUBLE | GLUT_DEPTH));
+    EXPECT_EQ(fake::initWindowWidth(), program.width);
+    EXPECT_EQ(fake::initWindowHeight(), program.height);
+    EXPECT_EQ(fake::initWindowX(), 200);
+    EXPECT_EQ(fake::initWindowY(), 200);
+    EXPECT_EQ(calls[created].text, program.path);
     EXPECT_EQ(fake::window(window)->title, program.title);
-    EXPECT_EQ(calls[8].args, std::vector<double>({20, 0}));
-    for (std::size_t i = 5; i < 9; ++i)
-        EXPECT_EQ(calls[i].window, window) << calls[i].name;
 
     // The sliders: the top one first, then the vertical one, in the main
     // window. (The length along the track is the toolkit's to work out.)
@@ -193,29 +188,11 @@ TEST_F(StartUp, RunsItsStepsInOrder)
     EXPECT_EQ(std::vector<double>({left[0], left[1], left[2], left[3]}),
               std::vector<double>({double(window), 0, 20, 20}));
 
-    // From the clear colour on, nothing but the program's own steps, all in
-    // the main window's context.
-    const std::size_t clear = indexOf(calls, "glClearColor");
-    const char* const closing[] = {"glClearColor",    "glEnable",        "glPixelStorei",
-                                   "glGenTextures",   "glBindTexture",   "glTexParameteri",
-                                   "glTexParameteri", "glTexParameteri", "glTexParameteri",
-                                   "glTexImage2D",    "glutMainLoop"};
-    const std::vector<fake::Call> tail = callsFrom(clear);
-    ASSERT_EQ(tail.size(), 11u);
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        EXPECT_EQ(tail[i].name, closing[i]) << "call " << i << " after the sliders";
-        EXPECT_EQ(tail[i].window, window) << tail[i].name;
-    }
-    EXPECT_EQ(tail[0].args, std::vector<double>({0, 0, 0, 0}));
-    EXPECT_EQ(tail[1].args, std::vector<double>({GL_DEPTH_TEST}));
-    EXPECT_EQ(fake::window(window)->enabled.count(GL_DEPTH_TEST), 1u);
-
-    std::size_t lastSubWindow = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].name == "glutCreateSubWindow")
-            lastSubWindow = i;
-    EXPECT_GT(lastSubWindow, 8u) << "the sliders come after the timer";
-    EXPECT_LT(lastSubWindow, clear) << "the clear colour comes after the sliders";
+    const fake::GlState& gl = fake::window(window)->gl;
+    EXPECT_EQ(gl.clearColor, (fake::Vec4 {0, 0, 0, 0}));
+    EXPECT_TRUE(gl.on(GL_DEPTH_TEST));
+    for (int slider : start().sliders)
+        EXPECT_FALSE(fake::window(slider)->gl.on(GL_DEPTH_TEST)) << "slider " << slider;
 }
 
 TEST_F(StartUp, MainWindowHasOnlyItsThreeCallbacksAndSlidersForwardKeys)
@@ -242,30 +219,30 @@ TEST_F(StartUp, MainWindowHasOnlyItsThreeCallbacksAndSlidersForwardKeys)
     EXPECT_EQ(timers[0].value, 0);
 }
 
-TEST_F(StartUp, MakesTheTextureWithEightCallsInTheMainWindow)
+// The texture object the frames bind: the whole picture, sampled nearest
+// both ways and repeated, made in the main window's context.
+TEST_F(StartUp, MakesTheTextureOfThePictureInTheMainWindow)
 {
     start();
-    ASSERT_EQ(texName, 1u);  // the double's first texture name
-
-    const std::vector<fake::Call> made = callsFrom(indexOf(fake::calls(), "glPixelStorei"));
-    ASSERT_GE(made.size(), 8u);
-
-    const ExpectedCall expectedCalls[] = {
-        {"glPixelStorei", {GL_UNPACK_ALIGNMENT, 1}},
-        {"glGenTextures", {1}},
-        {"glBindTexture", {GL_TEXTURE_2D, 1}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST}},
-        {"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST}},
-        {"glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGB, 1024, 512, 0, GL_RGB, GL_UNSIGNED_BYTE}},
-    };
-    for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(made[i].name, expectedCalls[i].name) << "call " << i;
-        EXPECT_EQ(made[i].args, expectedCalls[i].args) << expectedCalls[i].name;
-        EXPECT_EQ(made[i].window, window) << expectedCalls[i].name;
-    }
-    EXPECT_EQ(made[7].pointer, static_cast<const void*>(rawImage));
+    ASSERT_NE(texName, 0u);
+    const fake::Texture* texture = fake::texture(texName);
+    ASSERT_NE(texture, nullptr) << "texture " << texName << " was never bound";
+    EXPECT_EQ(texture->wrapS, GLenum(GL_REPEAT));
+    EXPECT_EQ(texture->wrapT, GLenum(GL_REPEAT));
+    EXPECT_EQ(texture->magFilter, GLenum(GL_NEAREST));
+    EXPECT_EQ(texture->minFilter, GLenum(GL_NEAREST));
+    ASSERT_TRUE(texture->hasImage);
+    EXPECT_EQ(texture->width, 1024);
+    EXPECT_EQ(texture->height, 512);
+    EXPECT_EQ(texture->internalFormat, GL_RGB);
+    EXPECT_EQ(texture->format, GLenum(GL_RGB));
+    EXPECT_EQ(texture->type, GLenum(GL_UNSIGNED_BYTE));
+    EXPECT_EQ(texture->pixels, static_cast<const void*>(rawImage));
+    // Rows of 3072 bytes need no padding, but the loader's rows have none at all.
+    EXPECT_EQ(texture->unpackAlignment, 1);
+    for (const fake::Call& call : fake::callsNamed("glTexImage2D"))
+        EXPECT_EQ(call.window, window);
+    EXPECT_EQ(fake::callsNamed("glTexImage2D").size(), 1u);
 }
 
 // The image is read after the window and its sliders exist and before the
@@ -512,79 +489,97 @@ struct FrameCase {
 
 const FrameCase frameCases[] = {{"textured", 1}, {"wire frame", 0}};
 
-// The calls around the surface, which every frame makes alike, and the state
-// every frame leaves behind.
-TEST_F(Frame, SetsUpTheViewAndRestoresTheState)
+// The frustum -2..2 by -1..1 from 1 to 10: GL's matrix for it, column after
+// column, worked by hand.
+const fake::Matrix frustumMatrix = {0.5, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0 / 9, -1, 0, 0, -20.0 / 9, 0};
+
+// The state every strip of the surface is drawn with, and the state every
+// frame leaves behind.
+TEST_F(Frame, DrawsTheSurfaceTexturedOrAsAWireFrameAndRestoresTheState)
 {
     startShown(900, 450);
-    angle1 = 30.0;
-    angle2 = 45.0;
-    const GLenum mode = expected().textureMode;
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);
         textureOn = c.textureOn;
-        const std::vector<fake::Call> frame = drawFrame(window);
+        fake::clearCalls();
+        fake::display(window);
 
-        std::vector<ExpectedCall> opening = {
-            {"glClear", {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}}};
-        if (c.textureOn) {
-            opening.push_back({"glEnable", {glTexture2d}});
-            opening.push_back({"glTexEnvi", {GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, double(mode)}});
-            opening.push_back({"glBindTexture", {glTexture2d, double(texName)}});
-        } else {
-            opening.push_back({"glPolygonMode", {GL_FRONT, GL_LINE}});
-            opening.push_back({"glPolygonMode", {GL_BACK, GL_LINE}});
+        const std::vector<fake::Primitive>& drawn = fake::primitives();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(stripsTopFirst(drawn).size(), drawn.size()) << "quad strips and nothing else";
+        for (const fake::Primitive& strip : drawn) {
+            const fake::GlState& gl = strip.state;
+            EXPECT_EQ(strip.window, window);
+            EXPECT_TRUE(gl.on(GL_DEPTH_TEST));
+            EXPECT_FALSE(gl.on(GL_LIGHTING));
+            EXPECT_EQ(gl.viewport, (std::array<int, 4> {0, 0, 900, 450}));
+            EXPECT_TRUE(near(gl.projection, frustumMatrix)) << text(gl.projection);
+            if (c.textureOn) {
+                EXPECT_TRUE(gl.on(GL_TEXTURE_2D));
+                EXPECT_EQ(gl.textureEnvMode, expected().textureMode);
+                EXPECT_EQ(gl.boundTexture, texName);
+                EXPECT_EQ(gl.polygonModeFront, GLenum(GL_FILL));
+                EXPECT_EQ(gl.polygonModeBack, GLenum(GL_FILL));
+            } else {
+                EXPECT_FALSE(gl.on(GL_TEXTURE_2D));
+                EXPECT_EQ(gl.polygonModeFront, GLenum(GL_LINE));
+                EXPECT_EQ(gl.polygonModeBack, GLenum(GL_LINE));
+            }
+            // A white surface: the texels show as they are, or the lines white.
+            for (const fake::Vertex& v : strip.vertices)
+                ASSERT_EQ(v.color, (fake::Vec4 {1, 1, 1, 1}));
         }
-        const std::vector<ExpectedCall> view = {
-            {"glViewport", {0, 0, 900, 450}},
-            {"glMatrixMode", {GL_PROJECTION}},
-            {"glLoadIdentity", {}},
-            {"glFrustum", {-2.0, 2.0, -1.0, 1.0, 1.0, 10.0}},
-            {"glMatrixMode", {GL_MODELVIEW}},
-            {"glLoadIdentity", {}},
-            {"gluLookAt", {0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0}},
-            {"glRotatef", {30.0, 0.0, 1.0, 0.0}},
-            {"glRotatef", {45.0, 1.0, 0.0, 0.0}},
-            {"glBegin", {glQuadStrip}},
-        };
-        opening.insert(opening.end(), view.begin(), view.end());
-        std::vector<ExpectedCall> closing = {{"glEnd", {}}, {"glFlush", {}}};
-        if (c.textureOn) {
-            closing.push_back({"glDisable", {glTexture2d}});
-        } else {
-            closing.push_back({"glPolygonMode", {GL_FRONT, GL_FILL}});
-            closing.push_back({"glPolygonMode", {GL_BACK, GL_FILL}});
-        }
-        closing.push_back({"glutSwapBuffers", {}});
 
-        ASSERT_GE(frame.size(), opening.size() + closing.size());
-        for (std::size_t i = 0; i < opening.size(); ++i) {
-            EXPECT_EQ(frame[i].name, opening[i].name) << "call " << i;
-            EXPECT_EQ(frame[i].args, opening[i].args) << opening[i].name;
-        }
-        const std::size_t tail = frame.size() - closing.size();
-        for (std::size_t i = 0; i < closing.size(); ++i) {
-            EXPECT_EQ(frame[tail + i].name, closing[i].name) << "call " << i << " from the end";
-            EXPECT_EQ(frame[tail + i].args, closing[i].args) << closing[i].name;
-        }
-        for (const fake::Call& call : frame)
-            EXPECT_EQ(call.window, window) << call.name;
+        const std::vector<fake::Call>& calls = fake::calls();
+        const std::size_t clear = indexOf(calls, "glClear");
+        ASSERT_LT(clear, calls.size());
+        EXPECT_EQ(calls[clear].args, std::vector<double> {GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT});
+        EXPECT_LT(clear, indexOf(calls, "glBegin"));
+        EXPECT_EQ(calls.back().name, "glutSwapBuffers");
 
-        // Only the surface lies between: quad strips of texture coordinates
-        // and vertices, never a colour, a light or another state change.
-        for (std::size_t i = opening.size(); i < tail; ++i) {
-            const std::string& name = frame[i].name;
-            EXPECT_TRUE(name == "glBegin" || name == "glEnd" || name == "glTexCoord2f" ||
-                        name == "glVertex3f")
-                << name;
-        }
-        EXPECT_EQ(fake::window(window)->enabled.count(GL_TEXTURE_2D), 0u);
+        const fake::GlState& after = fake::window(window)->gl;
+        EXPECT_FALSE(after.on(GL_TEXTURE_2D));
+        EXPECT_EQ(after.polygonModeFront, GLenum(GL_FILL));
+        EXPECT_EQ(after.polygonModeBack, GLenum(GL_FILL));
     }
-    // Back to texturing after a wire frame: filled and textured again.
-    textureOn = 1;
-    const std::vector<fake::Call> frame = drawFrame(window);
-    EXPECT_TRUE(named(frame, "glPolygonMode").empty());
-    EXPECT_EQ(named(frame, "glEnable").size(), 1u);
+}
+
+struct TurnCase {
+    const char* name;
+    double angle1, angle2;  // the sliders' turns about y and about x
+    fake::Vec3 (*eye)(double x, double y, double z);  // where the camera sees (x, y, z)
+};
+
+// Worked by hand for quarter turns, the camera 2 in front of the surface:
+// about x first, then about y.
+const TurnCase turnCases[] = {
+    {"unturned", 0, 0, [](double x, double y, double z) { return fake::Vec3 {x, y, z - 2}; }},
+    {"a quarter about y", 90, 0,
+     [](double x, double y, double z) { return fake::Vec3 {z, y, -x - 2}; }},
+    {"a quarter about x", 0, 90,
+     [](double x, double y, double z) { return fake::Vec3 {x, -z, y - 2}; }},
+    {"a quarter about x, then about y", 90, 90,
+     [](double x, double y, double z) { return fake::Vec3 {y, -z, -x - 2}; }},
+    {"a whole turn about both", 360, 360,
+     [](double x, double y, double z) { return fake::Vec3 {x, y, z - 2}; }},
+};
+
+TEST_F(Frame, TurnsTheSurfaceAboutXFirstThenAboutY)
+{
+    startShown();
+    for (const TurnCase& c : turnCases) {
+        SCOPED_TRACE(c.name);
+        angle1 = c.angle1;
+        angle2 = c.angle2;
+        const std::vector<fake::Vertex> vertices = verticesOf(framePrimitives(window));
+        ASSERT_FALSE(vertices.empty());
+        for (const fake::Vertex& v : vertices) {
+            const fake::Vec3 want = c.eye(v.object[0], v.object[1], v.object[2]);
+            ASSERT_TRUE(near(fake::Vec3 {v.eye[0], v.eye[1], v.eye[2]}, want, 1e-5))
+                << "(" << v.object[0] << ", " << v.object[1] << ") seen at " << text(v.eye)
+                << ", not " << text(want);
+        }
+    }
 }
 
 }  // namespace

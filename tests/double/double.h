@@ -8,9 +8,20 @@
 //
 // Events are injected the way GLUT's main loop delivers them: the target
 // window is made current, then its callback runs.
+//
+// Beside the log it keeps a small model of each window's GL state (the
+// values as GL stores them: a light's position through the model-view matrix
+// of its call, materials per face, matrices, texture objects...) and of what
+// is drawn: every primitive with the state in force when it was drawn and
+// its vertices in object, eye and clip coordinates. Tests read the state and
+// the primitives, so that any order of calls that draws the same picture
+// passes them.
 #ifndef TESTS_DOUBLE_H
 #define TESTS_DOUBLE_H
 
+#include <GL/gl.h>
+
+#include <array>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -31,6 +42,96 @@ struct Call {
     int window = 0;  // the current window when the call was made (0: none)
 };
 
+using Vec3 = std::array<double, 3>;
+using Vec4 = std::array<double, 4>;
+using Matrix = std::array<double, 16>;  // column after column, as GL keeps it
+
+Matrix identity();
+Vec4 transform(const Matrix& m, const Vec4& v);     // m v
+Matrix product(const Matrix& a, const Matrix& b);  // a b
+
+// GL's initial values, as the OpenGL 1.1 tables give them.
+struct Light {
+    Vec4 ambient = {0, 0, 0, 1};
+    Vec4 diffuse = {0, 0, 0, 1};   // light 0: (1, 1, 1, 1)
+    Vec4 specular = {0, 0, 0, 1};  // light 0: (1, 1, 1, 1)
+    Vec4 position = {0, 0, 1, 0};  // in eye coordinates
+    Vec3 spotDirection = {0, 0, -1};
+    double spotExponent = 0, spotCutoff = 180;
+    double constantAttenuation = 1, linearAttenuation = 0, quadraticAttenuation = 0;
+};
+
+struct Material {
+    Vec4 ambient = {0.2, 0.2, 0.2, 1};
+    Vec4 diffuse = {0.8, 0.8, 0.8, 1};
+    Vec4 specular = {0, 0, 0, 1};
+    Vec4 emission = {0, 0, 0, 1};
+    double shininess = 0;
+};
+
+struct Texture {
+    GLenum wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR, magFilter = GL_LINEAR;
+    bool hasImage = false;  // level 0 was given
+    int width = 0, height = 0, internalFormat = 0;
+    GLenum format = 0, type = 0;
+    const void* pixels = nullptr;
+    int unpackAlignment = 0;  // in force when the image was given
+};
+
+struct GlState {
+    std::set<GLenum> enabled;  // capabilities on
+    Vec4 clearColor = {0, 0, 0, 0};
+    GLenum shadeModel = GL_SMOOTH;
+    std::array<int, 4> viewport = {0, 0, 0, 0};  // the window's size when it was made
+    GLenum matrixMode = GL_MODELVIEW;
+    Matrix projection = identity();
+    Matrix modelView = identity();
+    Light lights[8];
+    Material front, back;
+    Vec4 lightModelAmbient = {0.2, 0.2, 0.2, 1};
+    bool localViewer = false, twoSide = false;
+    GLenum polygonModeFront = GL_FILL, polygonModeBack = GL_FILL;
+    GLenum textureEnvMode = GL_MODULATE;
+    GLuint boundTexture = 0;  // GL_TEXTURE_2D's
+    Vec4 color = {1, 1, 1, 1};
+    Vec3 normal = {0, 0, 1};
+    Vec4 texCoord = {0, 0, 0, 1};
+    int unpackAlignment = 4, packAlignment = 4;
+
+    GlState();
+    bool on(GLenum cap) const { return enabled.count(cap) != 0; }
+};
+
+struct Vertex {
+    Vec4 object;     // as sent, w 1
+    Vec4 eye;        // through the model-view matrix
+    Vec4 clip;       // and then the projection
+    Vec3 normal;     // the current normal, as sent
+    Vec3 eyeNormal;  // through the model-view matrix's inverse transpose, not normalised
+    Vec4 texCoord;
+    Vec4 color;
+};
+
+// One primitive drawn: glBegin to glEnd, a glRectf (a GL_POLYGON of four
+// corners, counterclockwise from the first), a glDrawArrays, or a GLUT
+// sphere (its centre the one vertex, its size in `radius`, `slices` and
+// `stacks`).
+struct Primitive {
+    std::string by;  // "glBegin", "glRectf", "glDrawArrays", "glutWireSphere"
+    GLenum mode = 0;
+    int window = 0;
+    GlState state;    // in force when it was drawn
+    Texture texture;  // the bound 2-D texture's, then
+    std::vector<Vertex> vertices;
+    double radius = 0;
+    int slices = 0, stacks = 0;
+};
+
+// A vertex's window coordinates: x and y in pixels from the viewport's
+// lower left corner of the window, z the depth from 0 to 1.
+Vec3 windowCoordinates(const Primitive& primitive, const Vertex& vertex);
+
 struct Window {
     int id = 0;
     int parent = 0;  // 0 for a top-level window
@@ -43,33 +144,22 @@ struct Window {
     void (*mouse)(int, int, int, int) = nullptr;
     void (*motion)(int, int) = nullptr;
     void (*passive)(int, int) = nullptr;
-    void (*special)(int, int, int) = nullptr;
-    void (*entry)(int) = nullptr;
-    void (*visibility)(int) = nullptr;
     int redisplays = 0;  // glutPostRedisplay requests since the last display
-
-    // A little of the window's rendering state, enough to tell which context
-    // a setting landed in.
-    std::set<unsigned> enabled;  // capabilities on (glEnable / glDisable)
-    float clearColor[4] = {0, 0, 0, 0};
-    unsigned shadeModel = 0x1D01;  // GL_SMOOTH
+    GlState gl;          // the window's own context
 };
 
 // How the double records:
 // - The window of a call that changes the current window (glutCreateWindow,
-//   glutCreateSubWindow, glutSetWindow, glutDestroyWindow) is the one current
-//   before it.
+//   glutCreateSubWindow, glutSetWindow) is the one current before it.
 // - A callback registration (glutDisplayFunc, glutTimerFunc, ...) keeps the
 //   function in `pointer`; glutTimerFunc records {ms, value}.
-// - glutInit records {argc} and argv[0] as `text`; glutCreateWindow and
-//   glutSetWindowTitle the title as `text`.
-// - glGenTextures records {n}, glDeleteTextures {n, name...}.
-// - glGenLists records {range} and hands out names from 1 up;
-//   glInterleavedArrays records {format, stride} with the array in `pointer`.
+// - glutInit records {argc} and argv[0] as `text`; glutCreateWindow the
+//   title as `text`.
+// - glGenTextures records {n}.
+// - glInterleavedArrays records {format, stride} with the array in `pointer`.
 // - glLightfv reads 1 value for the scalar parameters, 3 for
-//   GL_SPOT_DIRECTION, 4 otherwise; glMaterialfv 1 for GL_SHININESS, 3 for
-//   GL_COLOR_INDEXES, 4 otherwise; glLightModelfv 4 for
-//   GL_LIGHT_MODEL_AMBIENT, 1 otherwise.
+//   GL_SPOT_DIRECTION, 4 otherwise; glMaterialfv 1 for GL_SHININESS, 4
+//   otherwise; glLightModelfv 4 for GL_LIGHT_MODEL_AMBIENT, 1 otherwise.
 // - Sub-windows keep the position and size given to glutCreateSubWindow as
 //   passed, negative values included.
 // - glutPositionWindow and glutReshapeWindow change the current window's
@@ -81,6 +171,14 @@ struct Window {
 //   and otherwise ignored.
 // - GL calls made while no window is current are recorded with window 0 and
 //   change no window's state.
+// - Texture objects are one set for all windows, their names handed out from
+//   1 up; a window's state keeps only the name it has bound.
+// - glPushAttrib and glPopAttrib keep the groups of the masks
+//   GL_CURRENT_BIT, GL_ENABLE_BIT, GL_LIGHTING_BIT, GL_POLYGON_BIT,
+//   GL_VIEWPORT_BIT, GL_COLOR_BUFFER_BIT and GL_TEXTURE_BIT, as far as the
+//   model has them.
+// - glDrawArrays draws from the last glInterleavedArrays in GL_V3F,
+//   GL_N3F_V3F or GL_T2F_V3F.
 // A long run records millions of calls: clear the log now and then.
 
 // Forgets every window, timer, call and setting and sets the clock to 0.
@@ -88,7 +186,13 @@ void reset();
 
 // The call log, oldest first.
 const std::vector<Call>& calls();
+// Forgets the log and the primitives drawn.
 void clearCalls();
+
+// What was drawn since the last reset or clearCalls, oldest first.
+const std::vector<Primitive>& primitives();
+// The texture object of a name; null for a name never bound.
+const Texture* texture(GLuint name);
 // The recorded calls with this name, oldest first.
 std::vector<Call> callsNamed(const std::string& name);
 // The names of all recorded calls, oldest first.
@@ -118,11 +222,6 @@ void key(int id, unsigned char key, int x = 0, int y = 0);
 void mouse(int id, int button, int state, int x, int y);
 void motion(int id, int x, int y);
 void passive(int id, int x, int y);
-void special(int id, int key, int x = 0, int y = 0);
-void entry(int id, int state);
-void visibility(int id, int state);
-// Calls the idle callback, when one is registered; the current window stays.
-void idle();
 
 // Calls the display callback of every window with a pending redisplay
 // request, in order of creation, clearing each window's requests just before
@@ -154,6 +253,9 @@ namespace detail {
 Call& record(const char* name, const double* args, std::size_t n);
 Window* current();  // null when no window is current
 void resetGl();     // forgets the GL half's own state (texture names, ...)
+void clearPrimitives();
+// Draws a GLUT sphere at the model-view origin in the current window.
+void drawSphere(double radius, int slices, int stacks);
 }  // namespace detail
 
 }  // namespace fake

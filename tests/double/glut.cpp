@@ -42,7 +42,6 @@ static int initY = defaultWindowPosition;
 static long clockMs = 0;
 static std::vector<PendingTimer> timers;
 static long timersRegistered = 0;
-static void (*idleCallback)() = nullptr;
 
 // ---------------------------------------------------------------- recording
 
@@ -97,22 +96,9 @@ static int createWindow(int parent, int x, int y, int width, int height, const c
     w.width = width;
     w.height = height;
     w.displayMode = initMode;
+    w.gl.viewport = {0, 0, width, height};
     currentId = id;
     return id;
-}
-
-// Forgets a window and, as GLUT does, every window inside it.
-static void destroyWindow(int id)
-{
-    std::vector<int> children;
-    for (const auto& entry : windows)
-        if (entry.second.parent == id)
-            children.push_back(entry.first);
-    for (int child : children)
-        destroyWindow(child);
-    windows.erase(id);
-    if (currentId == id)
-        currentId = 0;
 }
 
 // The window an event goes to, made current; null (and a note) if unknown.
@@ -175,12 +161,6 @@ int glutCreateSubWindow(int window, int x, int y, int width, int height)
     return createWindow(window, x, y, width, height, "");
 }
 
-void glutDestroyWindow(int window)
-{
-    record(__func__, window);
-    destroyWindow(window);
-}
-
 // Like freeglut, an unknown id leaves the current window as it was.
 void glutSetWindow(int window)
 {
@@ -195,13 +175,6 @@ int glutGetWindow(void)
 {
     record(__func__);
     return currentId;
-}
-
-void glutSetWindowTitle(const char* title)
-{
-    record(__func__).text = title ? title : "";
-    if (fake::Window* w = fake::detail::current())
-        w->title = title ? title : "";
 }
 
 // Real GLUT defers a move or resize to its main loop and then calls the
@@ -223,19 +196,6 @@ void glutReshapeWindow(int width, int height)
         w->width = width;
         w->height = height;
     }
-}
-
-void glutShowWindow(void)
-{
-    record(__func__);
-}
-void glutHideWindow(void)
-{
-    record(__func__);
-}
-void glutFullScreen(void)
-{
-    record(__func__);
 }
 
 void glutPostRedisplay(void)
@@ -291,12 +251,6 @@ int glutGet(GLenum query)
     }
 }
 
-int glutGetModifiers(void)
-{
-    record(__func__);
-    return 0;
-}
-
 // Returns at once, so that a program's main returns to the test that called
 // it; the test then delivers the events itself.
 void glutMainLoop(void)
@@ -305,36 +259,11 @@ void glutMainLoop(void)
     mainLoopCalled = true;
 }
 
-void glutMainLoopEvent(void)
-{
-    record(__func__);
-}
-void glutLeaveMainLoop(void)
-{
-    record(__func__);
-}
-void glutSetOption(GLenum option, int value)
-{
-    record(__func__, option, value);
-}
-
 void glutWireSphere(double radius, GLint slices, GLint stacks)
 {
     record(__func__, radius, slices, stacks);
+    fake::detail::drawSphere(radius, slices, stacks);
 }
-void glutSolidSphere(double radius, GLint slices, GLint stacks)
-{
-    record(__func__, radius, slices, stacks);
-}
-void glutWireCube(double size)
-{
-    record(__func__, size);
-}
-void glutSolidCube(double size)
-{
-    record(__func__, size);
-}
-
 void glutDisplayFunc(void (*callback)(void))
 {
     registerCallback(__func__, &fake::Window::display, callback);
@@ -346,10 +275,6 @@ void glutReshapeFunc(void (*callback)(int, int))
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
 {
     registerCallback(__func__, &fake::Window::keyboard, callback);
-}
-void glutSpecialFunc(void (*callback)(int, int, int))
-{
-    registerCallback(__func__, &fake::Window::special, callback);
 }
 void glutMouseFunc(void (*callback)(int, int, int, int))
 {
@@ -363,22 +288,6 @@ void glutPassiveMotionFunc(void (*callback)(int, int))
 {
     registerCallback(__func__, &fake::Window::passive, callback);
 }
-void glutEntryFunc(void (*callback)(int))
-{
-    registerCallback(__func__, &fake::Window::entry, callback);
-}
-void glutVisibilityFunc(void (*callback)(int))
-{
-    registerCallback(__func__, &fake::Window::visibility, callback);
-}
-
-// The idle callback and timers belong to the program, not to a window.
-void glutIdleFunc(void (*callback)(void))
-{
-    record(__func__).pointer = reinterpret_cast<const void*>(callback);
-    idleCallback = callback;
-}
-
 void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
 {
     record(__func__, time, value).pointer = reinterpret_cast<const void*>(callback);
@@ -403,7 +312,6 @@ void fake::reset()
     clockMs = 0;
     timers.clear();
     timersRegistered = 0;
-    idleCallback = nullptr;
     detail::resetGl();
 }
 
@@ -414,6 +322,7 @@ const std::vector<fake::Call>& fake::calls()
 void fake::clearCalls()
 {
     callLog.clear();
+    detail::clearPrimitives();
 }
 
 std::vector<fake::Call> fake::callsNamed(const std::string& name)
@@ -506,13 +415,6 @@ void fake::key(int id, unsigned char key, int x, int y)
             w->keyboard(key, x, y);
 }
 
-void fake::special(int id, int key, int x, int y)
-{
-    if (Window* w = eventTarget(id))
-        if (w->special)
-            w->special(key, x, y);
-}
-
 void fake::mouse(int id, int button, int state, int x, int y)
 {
     if (Window* w = eventTarget(id))
@@ -532,26 +434,6 @@ void fake::passive(int id, int x, int y)
     if (Window* w = eventTarget(id))
         if (w->passive)
             w->passive(x, y);
-}
-
-void fake::entry(int id, int state)
-{
-    if (Window* w = eventTarget(id))
-        if (w->entry)
-            w->entry(state);
-}
-
-void fake::visibility(int id, int state)
-{
-    if (Window* w = eventTarget(id))
-        if (w->visibility)
-            w->visibility(state);
-}
-
-void fake::idle()
-{
-    if (idleCallback)
-        idleCallback();
 }
 
 int fake::processRedisplays()
