@@ -1,6 +1,7 @@
 // The drawing half of the web platform (web.h's webGl) as a record: the GL
 // layer's tests see what reaches WebGL, with no browser.
 #include "fakeWebGl.h"
+#include "trace.h"
 
 namespace web::webGl {
 
@@ -33,3 +34,20 @@ void textureImage(unsigned, int, unsigned, int, int, unsigned, const void*) {}
 void unpackAlignment(int) {}
 
 }  // namespace web::webGl
+
+// The page's record of a frame's calls stays closed here: the calls are drawn,
+// never listed.
+namespace web::trace {
+
+bool on = false;
+
+bool record(const char*, std::initializer_list<Arg>, const float*, int)
+{
+    return false;
+}
+
+void vertex(const PickedVertex&) {}
+void setWindow(int) {}
+void forget(int) {}
+
+}  // namespace web::trace
