@@ -286,6 +286,7 @@ void redisplay()
         if (i + 1 == size_t(mainWindow))
             frames++;
     }
+    web::webGl::endFrame();
 }
 
 void schedule()
