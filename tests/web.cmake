@@ -41,6 +41,8 @@ foreach(program ${webPrograms})
 endforeach()
 
 # --- The platform's tests ---
+# The lighting test's probe is the web build's (web/platform.cmake).
+plomat_tests_left_out(web/platform/lightingProbe.cpp)
 if(PLOMAT_NODE)
   foreach(program ${webPrograms})
     # The desktop's pictures come from the shot tool, built when libwebp is there.
@@ -62,6 +64,13 @@ if(PLOMAT_NODE)
         ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
     endif()
   endforeach()
+
+  # The vertex shader's lighting against the CPU's rule (web::litColour), by
+  # the probe the web build makes beside the pages.
+  add_test(NAME web.lighting
+    COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/lightingTest.mjs
+            --probe ${PROJECT_SOURCE_DIR}/build/web-build/probe)
+  set_tests_properties(web.lighting PROPERTIES LABELS web TIMEOUT 60)
 
   # The help text and the lines keys print, against the desktop's on Xvfb
   # (the kit runs the desktop side, console.mjs the page).
