@@ -1,10 +1,11 @@
 // Drawing on the one canvas through WebGL 1 (Emscripten's emscripten_gl*
 // functions, the WebGL calls under names of their own, since the GL 1.1
-// names belong to gl.cpp). Every GLUT window is a rectangle of the canvas:
-// a draw goes through the viewport at the window's offset and the scissor
-// of the pixels it owns; only where those are not one rectangle (a
-// sub-window inside it, not along an edge) does a stencil test keep it off
-// its sub-windows' pixels.
+// names belong to gl.cpp). Every GLUT window is a rectangle of the canvas,
+// less the sub-windows over it: the pixels it owns, as rectangles. A clear is
+// WebGL's own, scissored to each of them; a draw goes through the viewport at
+// the window's offset and the scissor alone where it meets one of them, and
+// a stencil test (each window's id in the stencil buffer) keeps it off its
+// sub-windows' pixels only where it meets more.
 //
 // A frame costs few WebGL calls and little upload: primitives of one
 // setting are drawn together, a vertex carries its position, normal and
@@ -411,27 +412,49 @@ void markLayout()
     }
 }
 
-// Scissor and stencil for the pixels the window owns; false when it owns none.
-bool target(const Place& place)
+// Scissor and stencil for a draw through the viewport (canvas pixels) in
+// the pixels the window owns: the scissor alone where the viewport meets one
+// of its rectangles only; false when it meets none.
+bool target(const Place& place, const Rect& viewport)
 {
+    const Owned* o = ownedBy(place.window);
+    Rect reach;
+    if (!o || !intersect(viewport, place.visible, reach))
+        return false;
+    int met = 0;
+    Rect only;
+    for (const Rect& r : o->rectangles) {
+        Rect common;
+        if (intersect(reach, r, common)) {
+            met++;
+            only = common;
+        }
+    }
+    if (met == 0)
+        return false;
+    if (met == 1) {
+        setScissor(only);
+        setStencil(0);
+        return true;
+    }
     if (!layoutMarked)
         markLayout();
-    const Owned* o = ownedBy(place.window);
-    if (!o || o->rectangles.empty())
-        return false;
-    setScissor(o->stencil ? place.visible : o->rectangles.front());
-    setStencil(o->stencil ? place.window : 0);
+    setScissor(reach);
+    setStencil(place.window);
     return true;
 }
 
-void setViewport(const Place& place, const int viewport[4])
+Rect onCanvas(const Place& place, const int viewport[4])
 {
-    const int v[4] = {place.area.x + viewport[0], place.area.y + viewport[1], viewport[2],
-                      viewport[3]};
-    if (std::memcmp(v, cache.viewport, sizeof v) == 0)
+    return {place.area.x + viewport[0], place.area.y + viewport[1], viewport[2], viewport[3]};
+}
+
+void setViewport(const Rect& v)
+{
+    if (std::memcmp(&v, cache.viewport, sizeof v) == 0)
         return;
-    std::memcpy(cache.viewport, v, sizeof v);
-    emscripten_glViewport(v[0], v[1], v[2], v[3]);
+    std::memcpy(cache.viewport, &v, sizeof v);
+    emscripten_glViewport(v.x, v.y, v.width, v.height);
 }
 
 // --- Draws held back
@@ -569,9 +592,10 @@ void drawBatch()
     if (batch.indices.empty())
         return;
     const Setting& s = batch.setting;
-    if (!target(s.place))
+    const Rect viewport = onCanvas(s.place, s.viewport);
+    if (!target(s.place, viewport))
         return;
-    setViewport(s.place, s.viewport);
+    setViewport(viewport);
     setDepth(s.depthTest != 0, GL_LESS, true);
     setColourMask(true);
     int textureMode = 0;
@@ -725,60 +749,32 @@ void endFrame()
     poolNext = 0;
 }
 
-// Within the pixels the window owns: WebGL's clear of each of their
-// rectangles, or, where the stencil marks them, a rectangle drawn over the
-// window through the stencil (WebGL's clear would not keep to it).
+// WebGL's clear of each rectangle of the pixels the window owns (the
+// scissor keeps it there; the stencil test does not apply to a clear).
 void clear(const Setting& setting, bool colour, bool depth, const float clearColour[4],
            float clearDepth)
 {
     flush();
-    if ((!colour && !depth) || !target(setting.place))
-        return;
     const Owned* o = ownedBy(setting.place.window);
-    setColourMask(colour);
-    if (!o->stencil) {
-        if (colour && std::memcmp(clearColour, cache.clearColour, sizeof(float[4])) != 0) {
-            std::memcpy(cache.clearColour, clearColour, sizeof(float[4]));
-            emscripten_glClearColor(clearColour[0], clearColour[1], clearColour[2],
-                                    clearColour[3]);
-        }
-        if (depth) {
-            setDepth(cache.depthTest, cache.depthFunc, true);
-            if (clearDepth != cache.clearDepth) {
-                cache.clearDepth = clearDepth;
-                emscripten_glClearDepthf(clearDepth);
-            }
-        }
-        const GLbitfield mask =
-            (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
-        for (const Rect& r : o->rectangles) {
-            setScissor(r);
-            emscripten_glClear(mask);
-        }
-        setColourMask(true);
+    if ((!colour && !depth) || !o)
         return;
+    setColourMask(colour);
+    if (colour && std::memcmp(clearColour, cache.clearColour, sizeof(float[4])) != 0) {
+        std::memcpy(cache.clearColour, clearColour, sizeof(float[4]));
+        emscripten_glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     }
-    // The whole window in clip coordinates, at the depth cleared to.
-    const int whole[4] = {0, 0, setting.place.area.width, setting.place.area.height};
-    setViewport(setting.place, whole);
-    setDepth(true, GL_ALWAYS, depth);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    setMatrix(identity);
-    setInt(uniforms.lit, 0, cache.lit);
-    setInt(uniforms.textureMode, 0, cache.textureMode);
-    const float z = 2 * clearDepth - 1;
-    const float corners[] = {-1, -1, z, 1, -1, z, 1, 1, z, -1, 1, z};
-    static const std::vector<unsigned short> quad = {0, 1, 2, 0, 2, 3};
-    Buffers& buffers = nextBuffers();
-    bindArrayBuffer(buffers.vertices);
-    fill(corners, sizeof corners);
-    emscripten_glVertexAttribPointer(positionIndex, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    setAttribute(positionIndex, true);
-    setAttribute(normalIndex, false);
-    setAttribute(textureIndex, false);
-    setConstantColour(clearColour);
-    sendIndices(buffers, quad);
-    emscripten_glDrawElements(GL_TRIANGLES, GLsizei(quad.size()), GL_UNSIGNED_SHORT, nullptr);
+    if (depth) {
+        setDepth(cache.depthTest, cache.depthFunc, true);
+        if (clearDepth != cache.clearDepth) {
+            cache.clearDepth = clearDepth;
+            emscripten_glClearDepthf(clearDepth);
+        }
+    }
+    const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+    for (const Rect& r : o->rectangles) {
+        setScissor(r);
+        emscripten_glClear(mask);
+    }
     setColourMask(true);
 }
 
