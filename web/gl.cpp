@@ -28,7 +28,9 @@
 //     coordinates (GL_CURRENT_BIT), whatever the mask
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
 // colour material, blending, fog, culling, display lists, vertex arrays, the
-// texture matrix, glGet*. A call outside the list does not link.
+// texture matrix, glGet*, more than 65,535 vertices between one glBegin and
+// its glEnd (WebGL 1's indices are 16 bits; such a primitive is not drawn).
+// A call outside the list does not link.
 #include "web.h"
 
 #include <GL/gl.h>
