@@ -113,6 +113,8 @@ target_link_libraries(webGlLayerTest PRIVATE plomat::glHeaders GTest::gtest_main
 gtest_discover_tests(webGlLayerTest TEST_PREFIX web. PROPERTIES LABELS behaviour DISCOVERY_TIMEOUT 60)
 
 # --- The platform's tests ---
+# The lighting test's probe is the web build's (web/platform.cmake).
+plomat_tests_left_out(web/platform/lightingProbe.cpp)
 if(webTests)
   foreach(program ${webPrograms})
     # The desktop's pictures come from the shot tool, built when libwebp is there.
@@ -134,6 +136,13 @@ if(webTests)
         ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
     endif()
   endforeach()
+
+  # The vertex shader's lighting against the CPU's rule (web::litColour), by
+  # the probe the web build makes beside the pages.
+  add_test(NAME web.lighting
+    COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/lightingTest.mjs
+            --probe ${PROJECT_SOURCE_DIR}/build/web-build/probe)
+  set_tests_properties(web.lighting PROPERTIES LABELS web TIMEOUT 60)
 
   # The help text and the lines keys print, against the desktop's on Xvfb
   # (the kit runs the desktop side, console.mjs the page).

@@ -1,8 +1,9 @@
 // GL 1.1 and GLU for the web platform: the fixed-function pipeline as the
-// demos use it, computed here on the CPU in single precision as Mesa does
-// (matrices, per-vertex lighting, faces and their polygon modes), and the
-// finished vertices handed to webGl.cpp. Every GLUT window has a state of its
-// own, as every X window has a context of its own.
+// demos use it, its state kept here in single precision as Mesa keeps it
+// (matrices, lights, materials, faces and their polygon modes) and handed to
+// webGl.cpp with each primitive's vertices as given, whose vertex shader
+// transforms and lights them by the same rule as litColour below. Every GLUT
+// window has a state of its own, as every X window has a context of its own.
 //
 // What it serves:
 //   glBegin/glEnd with points, lines, line strips and loops, triangles,
@@ -27,11 +28,13 @@
 //     coordinates (GL_CURRENT_BIT), whatever the mask
 // What it does not: flat shading (glShadeModel keeps smooth), spot lights,
 // colour material, blending, fog, culling, display lists, vertex arrays, the
-// texture matrix, glGet*. A call outside the list does not link.
+// texture matrix, glGet*, more than 65,535 vertices between one glBegin and
+// its glEnd (WebGL 1's indices are 16 bits; such a primitive is not drawn).
+// A call outside the list does not link.
 //
 // Every entry point opens with PLOMAT_TRACE, the record behind the page's
-// "Inside the frame" (trace.cpp), and a recorded glVertex3f hands its
-// lighting's parts to the page's picker.
+// "Inside the frame" (trace.cpp), and a recorded glVertex3f hands the page's
+// picker the vertex and what litColour makes of it.
 #include "trace.h"
 #include "web.h"
 
@@ -39,6 +42,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +57,6 @@ using web::trace::asEnum;
 using web::trace::asFloat;
 using web::trace::asInt;
 using web::trace::asPixels;
-using web::webGl::Vertex;
 
 // A 4 x 4 matrix, column by column as GL keeps it.
 struct Matrix {
@@ -82,22 +85,9 @@ void transform(const Matrix& a, const float in[4], float out[4])
             a.at(row, 3) * in[3];
 }
 
-struct Light {
-    bool enabled = false;
-    float ambient[4] = {0, 0, 0, 1};
-    float diffuse[4] = {0, 0, 0, 1};
-    float specular[4] = {0, 0, 0, 1};
-    float position[4] = {0, 0, 1, 0};  // in eye coordinates
-    float constant = 1, linear = 0, quadratic = 0;
-};
-
-struct Material {
-    float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
-    float diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
-    float specular[4] = {0, 0, 0, 1};
-    float emission[4] = {0, 0, 0, 1};
-    float shininess = 0;
-};
+using web::Light;
+using web::lightCount;
+using web::Material;
 
 // glPushAttrib(GL_CURRENT_BIT) keeps these.
 struct Current {
@@ -106,15 +96,14 @@ struct Current {
     float texture[2] = {0, 0};
 };
 
-// A vertex between glBegin and glEnd: clip coordinates and both faces' colours.
+// A vertex between glBegin and glEnd, as given.
 struct Corner {
-    float clip[4];
-    float front[4];
-    float back[4];
+    float object[3];
+    float normal[3];
+    float colour[4];
     float texture[2];
 };
 
-const int lightCount = 8;
 const int faces = 2;  // front, back
 
 struct State {
@@ -127,11 +116,8 @@ struct State {
     bool lighting = false;
     bool depthTest = false;
     bool texture2D = false;
-    Light lights[lightCount];
+    web::LightModel model;
     Material material[faces];
-    float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-    bool localViewer = false;
-    bool twoSide = false;
     GLenum polygonMode[faces] = {GL_FILL, GL_FILL};
     float clearColour[4] = {0, 0, 0, 0};
     float clearDepth = 1;
@@ -186,23 +172,28 @@ void normalise3(float* v)
             v[i] /= length;
 }
 
-// The normal matrix: the inverse transpose of the modelview's upper 3 x 3.
-void transformNormal(const Matrix& mv, const float in[3], float out[3])
+// The normal matrix: the inverse transpose of the modelview's upper 3 x 3
+// (the identity when that has no inverse), column by column.
+void normalMatrix(const Matrix& mv, float out[9])
 {
     float a = mv.at(0, 0), b = mv.at(0, 1), c = mv.at(0, 2);
     float d = mv.at(1, 0), e = mv.at(1, 1), f = mv.at(1, 2);
     float g = mv.at(2, 0), h = mv.at(2, 1), i = mv.at(2, 2);
     float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     if (det == 0) {
-        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int k = 0; k < 9; k++)
+            out[k] = identity[k];
         return;
     }
-    // inverse(M) = adjugate / det; n' = n * inverse(M), a row vector.
+    // inverse(M) = adjugate / det; n' = n * inverse(M), a row vector: the
+    // normal matrix's column j is inverse(M)'s row j.
     float inv[3][3] = {{(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det},
                        {(f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det},
                        {(d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det}};
-    for (int column = 0; column < 3; column++)
-        out[column] = in[0] * inv[0][column] + in[1] * inv[1][column] + in[2] * inv[2][column];
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            out[column * 3 + row] = inv[column][row];
 }
 
 float clamp01(float v)
@@ -210,99 +201,94 @@ float clamp01(float v)
     return v < 0 ? 0 : v > 1 ? 1 : v;
 }
 
-// GL 1.1's lighting equation at one vertex for one face.
-// parts, when asked for: the colour's ambient (with the emission and the
-// model's ambient), diffuse and specular shares, before the clamp.
-void light(const State& s, const Material& m, const float eye[4], const float normal[3],
-           float colour[4], web::trace::LightParts* parts = nullptr)
+web::webGl::Setting setting(const State& s, web::webGl::Face face)
 {
-    float c[3];
-    for (int k = 0; k < 3; k++)
-        c[k] = m.emission[k] + m.ambient[k] * s.modelAmbient[k];
-    if (parts)
-        *parts = {{c[0], c[1], c[2]}, {0, 0, 0}, {0, 0, 0}};
-    float toEye[3] = {0, 0, 1};
-    if (s.localViewer) {
-        for (int k = 0; k < 3; k++)
-            toEye[k] = -eye[k] / eye[3];
-        normalise3(toEye);
-    }
-    for (const Light& l : s.lights) {
-        if (!l.enabled)
-            continue;
-        float toLight[3];
-        float attenuation = 1;
-        if (l.position[3] == 0) {
-            for (int k = 0; k < 3; k++)
-                toLight[k] = l.position[k];
-        } else {
-            for (int k = 0; k < 3; k++)
-                toLight[k] = l.position[k] / l.position[3] - eye[k] / eye[3];
-            float d = std::sqrt(dot3(toLight, toLight));
-            attenuation = 1 / (l.constant + l.linear * d + l.quadratic * d * d);
-        }
-        normalise3(toLight);
-        float diffuse = dot3(normal, toLight);
-        float add[3];
-        for (int k = 0; k < 3; k++)
-            add[k] = l.ambient[k] * m.ambient[k];
-        if (diffuse > 0) {
-            float half[3] = {toLight[0] + toEye[0], toLight[1] + toEye[1], toLight[2] + toEye[2]};
-            normalise3(half);
-            float facing = dot3(normal, half);
-            float specular = facing > 0 ? std::pow(facing, m.shininess) : 0;
-            for (int k = 0; k < 3; k++)
-                add[k] += diffuse * l.diffuse[k] * m.diffuse[k] +
-                    specular * l.specular[k] * m.specular[k];
-            if (parts)
-                for (int k = 0; k < 3; k++) {
-                    parts->diffuse[k] += attenuation * diffuse * l.diffuse[k] * m.diffuse[k];
-                    parts->specular[k] += attenuation * specular * l.specular[k] * m.specular[k];
-                }
-        }
-        if (parts)
-            for (int k = 0; k < 3; k++)
-                parts->ambient[k] += attenuation * l.ambient[k] * m.ambient[k];
-        for (int k = 0; k < 3; k++)
-            c[k] += attenuation * add[k];
-    }
-    for (int k = 0; k < 3; k++)
-        colour[k] = clamp01(c[k]);
-    colour[3] = clamp01(m.diffuse[3]);
-}
-
-web::webGl::Setting setting(const State& s)
-{
-    web::webGl::Setting setting;
+    web::webGl::Setting setting {};  // zeroed, padding and all: settings compare as bytes
     setting.place = s.place;
     for (int i = 0; i < 4; i++)
         setting.viewport[i] = s.viewport[i];
     setting.depthTest = s.depthTest;
-    if (s.texture2D) {
+    if (s.texture2D && s.boundTexture != 0) {
         setting.texture = s.textureMode == GL_DECAL ? web::webGl::TextureMode::decal
                                                     : web::webGl::TextureMode::modulate;
         setting.textureName = s.boundTexture;
     }
+    const Matrix& mv = s.modelview.back();
+    const Matrix mvp = s.projection.back() * mv;
+    for (int i = 0; i < 16; i++)
+        setting.modelviewProjection[i] = mvp.m[i];
+    setting.lit = s.lighting;
+    if (!s.lighting)
+        return setting;
+    web::webGl::ShaderLighting& l = setting.lighting;
+    for (int i = 0; i < 16; i++)
+        l.modelview[i] = mv.m[i];
+    normalMatrix(mv, l.normalMatrix);
+    l.localViewer = s.model.localViewer;
+    l.twoSide = s.model.twoSide;
+    l.face = s.model.twoSide ? face : web::webGl::Face::front;
+    copy4(l.modelAmbient, s.model.ambient);
+    for (const Light& light : s.model.lights) {
+        if (!light.enabled)
+            continue;
+        const int n = l.lightsOn++;
+        copy4(l.lightPosition[n], light.position);
+        copy4(l.lightAmbient[n], light.ambient);
+        copy4(l.lightDiffuse[n], light.diffuse);
+        copy4(l.lightSpecular[n], light.specular);
+        l.lightAttenuation[n][0] = light.constant;
+        l.lightAttenuation[n][1] = light.linear;
+        l.lightAttenuation[n][2] = light.quadratic;
+    }
+    for (int f = 0; f < faces; f++) {
+        const Material& m = s.material[f];
+        copy4(l.emission[f], m.emission);
+        copy4(l.ambient[f], m.ambient);
+        copy4(l.diffuse[f], m.diffuse);
+        copy4(l.specular[f], m.specular);
+        l.shininess[f] = m.shininess;
+    }
     return setting;
 }
 
-Vertex vertex(const Corner& corner, bool back)
+// A primitive's vertices as webGl.cpp takes them, and the indices of a draw
+// into them.
+struct Drawn {
+    std::vector<float> vertices;
+    std::vector<float> colours;
+    std::vector<unsigned short> indices;
+};
+
+void layOut(const State& s, const web::webGl::Setting& setting, Drawn& out)
 {
-    Vertex v;
-    copy4(v.clip, corner.clip);
-    copy4(v.colour, back ? corner.back : corner.front);
-    v.texture[0] = corner.texture[0];
-    v.texture[1] = corner.texture[1];
-    return v;
+    const bool textured = setting.texture != web::webGl::TextureMode::none;
+    out.vertices.clear();
+    out.colours.clear();
+    out.vertices.reserve(s.corners.size() * size_t(web::webGl::vertexFloats(setting)));
+    for (const Corner& c : s.corners) {
+        out.vertices.insert(out.vertices.end(), c.object, c.object + 3);
+        if (setting.lit)
+            out.vertices.insert(out.vertices.end(), c.normal, c.normal + 3);
+        else
+            out.colours.insert(out.colours.end(), c.colour, c.colour + 4);
+        if (textured)
+            out.vertices.insert(out.vertices.end(), c.texture, c.texture + 2);
+    }
+}
+
+void clipOf(const Matrix& mvp, const Corner& corner, float clip[4])
+{
+    const float object[4] = {corner.object[0], corner.object[1], corner.object[2], 1};
+    transform(mvp, object, clip);
 }
 
 // Twice the signed area in normalised device coordinates: positive for a
 // triangle wound counter-clockwise on the screen, a front face.
-bool frontFacing(const Corner& a, const Corner& b, const Corner& c)
+bool frontFacing(const float a[4], const float b[4], const float c[4])
 {
-    float ax = a.clip[0] / a.clip[3], ay = a.clip[1] / a.clip[3];
-    float bx = b.clip[0] / b.clip[3], by = b.clip[1] / b.clip[3];
-    float cx = c.clip[0] / c.clip[3], cy = c.clip[1] / c.clip[3];
+    float ax = a[0] / a[3], ay = a[1] / a[3];
+    float bx = b[0] / b[3], by = b[1] / b[3];
+    float cx = c[0] / c[3], cy = c[1] / c[3];
     return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay) >= 0;
 }
 
@@ -359,69 +345,129 @@ std::vector<Triangle> triangles(GLenum primitive, int n)
     return list;
 }
 
+// Filled on both sides, the GPU takes the triangles as they are (and the
+// side lit from their winding on the screen); otherwise each triangle's side
+// picks its polygon mode here, and a two-sided light its material.
 void drawPolygons(State& s)
 {
-    std::vector<Vertex> filled, lines, points;
-    const bool twoSided = s.lighting && s.twoSide;
-    for (const Triangle& t : triangles(s.primitive, int(s.corners.size()))) {
-        const Corner& a = s.corners[size_t(t.a)];
-        const Corner& b = s.corners[size_t(t.b)];
-        const Corner& c = s.corners[size_t(t.c)];
-        const bool front = frontFacing(a, b, c);
-        const bool back = twoSided && !front;
+    using web::webGl::Face;
+    const std::vector<Triangle> list = triangles(s.primitive, int(s.corners.size()));
+    if (list.empty())
+        return;
+    if (s.polygonMode[0] == GL_FILL && s.polygonMode[1] == GL_FILL) {
+        const web::webGl::Setting how = setting(s, Face::byWinding);
+        Drawn drawn;
+        layOut(s, how, drawn);
+        for (const Triangle& t : list)
+            drawn.indices.insert(drawn.indices.end(), {GLushort(t.a), GLushort(t.b), GLushort(t.c)});
+        web::webGl::draw(how, GL_TRIANGLES, drawn.vertices, drawn.colours, drawn.indices);
+        return;
+    }
+    const Matrix mvp = s.projection.back() * s.modelview.back();
+    std::vector<std::array<float, 4>> clip(s.corners.size());
+    for (size_t i = 0; i < s.corners.size(); i++)
+        clipOf(mvp, s.corners[i], clip[i].data());
+    // By mode (fill, line, point), then by side (front, back).
+    std::vector<unsigned short> indices[3][faces];
+    for (const Triangle& t : list) {
+        const bool front = frontFacing(clip[size_t(t.a)].data(), clip[size_t(t.b)].data(),
+                                       clip[size_t(t.c)].data());
         const GLenum mode = s.polygonMode[front ? 0 : 1];
         if (mode == GL_FILL) {
-            for (const Corner* corner : {&a, &b, &c})
-                filled.push_back(vertex(*corner, back));
+            indices[0][front ? 0 : 1].insert(indices[0][front ? 0 : 1].end(),
+                                             {GLushort(t.a), GLushort(t.b), GLushort(t.c)});
         } else if (mode == GL_LINE) {
-            const Corner* ends[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+            const int ends[3][2] = {{t.a, t.b}, {t.b, t.c}, {t.c, t.a}};
             for (int e = 0; e < 3; e++)
-                if (t.edges & (1 << e)) {
-                    lines.push_back(vertex(*ends[e][0], back));
-                    lines.push_back(vertex(*ends[e][1], back));
-                }
+                if (t.edges & (1 << e))
+                    indices[1][front ? 0 : 1].insert(indices[1][front ? 0 : 1].end(),
+                                                     {GLushort(ends[e][0]), GLushort(ends[e][1])});
         } else {
-            for (const Corner* corner : {&a, &b, &c})
-                points.push_back(vertex(*corner, back));
+            indices[2][front ? 0 : 1].insert(indices[2][front ? 0 : 1].end(),
+                                             {GLushort(t.a), GLushort(t.b), GLushort(t.c)});
         }
     }
-    const web::webGl::Setting how = setting(s);
-    web::webGl::draw(how, GL_TRIANGLES, filled);
-    web::webGl::draw(how, GL_LINES, lines);
-    web::webGl::draw(how, GL_POINTS, points);
+    const GLenum modes[3] = {GL_TRIANGLES, GL_LINES, GL_POINTS};
+    for (int m = 0; m < 3; m++)
+        for (int f = 0; f < faces; f++) {
+            if (indices[m][f].empty())
+                continue;
+            const Face face = m == 0 ? Face::byWinding : f == 0 ? Face::front : Face::back;
+            const web::webGl::Setting how = setting(s, face);
+            Drawn drawn;
+            layOut(s, how, drawn);
+            web::webGl::draw(how, modes[m], drawn.vertices, drawn.colours, indices[m][f]);
+        }
+}
+
+// The normal matrix: the inverse transpose of the modelview's upper 3 x 3.
+void transformNormal(const Matrix& mv, const float in[3], float out[3])
+{
+    float a = mv.at(0, 0), b = mv.at(0, 1), c = mv.at(0, 2);
+    float d = mv.at(1, 0), e = mv.at(1, 1), f = mv.at(1, 2);
+    float g = mv.at(2, 0), h = mv.at(2, 1), i = mv.at(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (det == 0) {
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        return;
+    }
+    // inverse(M) = adjugate / det; n' = n * inverse(M), a row vector.
+    float inv[3][3] = {{(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det},
+                       {(f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det},
+                       {(d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det}};
+    for (int column = 0; column < 3; column++)
+        out[column] = in[0] * inv[0][column] + in[1] * inv[1][column] + in[2] * inv[2][column];
 }
 
 // A recorded vertex for the page's picker: where it lands on the canvas
 // (pixels from its bottom left), which face it shows, the values it was given
-// and what lighting made of them.
-void traceVertex(const State& s, const float object[4], const Corner& corner,
-                 const web::trace::LightParts* parts, const float eye[4], const float normal[3])
+// and what lighting makes of them, by litColour, the rule the vertex shader
+// follows.
+void traceVertex(const State& s, const Corner& corner)
 {
-    web::trace::PickedVertex v;
-    const float w = corner.clip[3];
-    v.canvas[0] = s.place.area.x + s.viewport[0] + (corner.clip[0] / w + 1) / 2 * s.viewport[2];
-    v.canvas[1] = s.place.area.y + s.viewport[1] + (corner.clip[1] / w + 1) / 2 * s.viewport[3];
-    v.depth = corner.clip[2] / w;
+    web::trace::PickedVertex v {};
+    const Matrix& mv = s.modelview.back();
+    const float object[4] = {corner.object[0], corner.object[1], corner.object[2], 1};
+    float clip[4];
+    transform(s.projection.back() * mv, object, clip);
+    const float w = clip[3];
+    v.canvas[0] = s.place.area.x + s.viewport[0] + (clip[0] / w + 1) / 2 * s.viewport[2];
+    v.canvas[1] = s.place.area.y + s.viewport[1] + (clip[1] / w + 1) / 2 * s.viewport[3];
+    v.depth = clip[2] / w;
     for (int k = 0; k < 3; k++) {
         v.position[k] = object[k];
-        v.normal[k] = s.current.normal[k];
+        v.normal[k] = corner.normal[k];
     }
     v.texture[0] = corner.texture[0];
     v.texture[1] = corner.texture[1];
-    v.lit = parts != nullptr;
+    v.lit = s.lighting;
+    float eye[4], normal[3];
+    transform(mv, object, eye);
+    transformNormal(mv, corner.normal, normal);
     // The face it shows: the one its normal turns towards the eye (the
     // faces of a smooth surface agree with their vertices' normals).
     bool front = true;
-    if (v.lit && s.twoSide) {
+    if (v.lit && s.model.twoSide) {
         const bool perspective = s.projection.back().at(3, 3) == 0;
         const float toEye[3] = {perspective ? -eye[0] : 0, perspective ? -eye[1] : 0,
                                 perspective ? -eye[2] : 1};
         front = dot3(normal, toEye) >= 0;
     }
     v.front = front;
-    copy4(v.colour, front ? corner.front : corner.back);
-    if (v.lit)
-        v.parts = parts[front ? 0 : 1];
+    if (v.lit) {
+        float shown[3];
+        for (int k = 0; k < 3; k++)
+            shown[k] = front ? normal[k] : -normal[k];
+        const web::LitColour lit = web::litColour(s.model, s.material[front ? 0 : 1], eye, shown);
+        copy4(v.colour, lit.colour);
+        for (int k = 0; k < 3; k++) {
+            v.parts.ambient[k] = lit.emission[k] + lit.ambient[k];
+            v.parts.diffuse[k] = lit.diffuse[k];
+            v.parts.specular[k] = lit.specular[k];
+        }
+    } else {
+        copy4(v.colour, corner.colour);
+    }
     web::trace::vertex(v);
 }
 
@@ -449,7 +495,7 @@ GLfloat* lightParameter(Light& l, GLenum pname)
 bool* capability(State& s, GLenum cap)
 {
     if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount)
-        return &s.lights[cap - GL_LIGHT0].enabled;
+        return &s.model.lights[cap - GL_LIGHT0].enabled;
     switch (cap) {
     case GL_LIGHTING:
         return &s.lighting;
@@ -467,14 +513,66 @@ bool* capability(State& s, GLenum cap)
 
 namespace web {
 
+// GL 1.1's lighting equation at one vertex for one face, as Mesa computes
+// it in single precision; webGl.cpp's vertex shader computes the same.
+LitColour litColour(const LightModel& model, const Material& m, const float eye[4],
+                    const float normal[3])
+{
+    LitColour lit {};
+    for (int k = 0; k < 3; k++) {
+        lit.emission[k] = m.emission[k];
+        lit.ambient[k] = m.ambient[k] * model.ambient[k];
+    }
+    float toEye[3] = {0, 0, 1};
+    if (model.localViewer) {
+        for (int k = 0; k < 3; k++)
+            toEye[k] = -eye[k] / eye[3];
+        normalise3(toEye);
+    }
+    for (const Light& l : model.lights) {
+        if (!l.enabled)
+            continue;
+        float toLight[3];
+        float attenuation = 1;
+        if (l.position[3] == 0) {
+            for (int k = 0; k < 3; k++)
+                toLight[k] = l.position[k];
+        } else {
+            for (int k = 0; k < 3; k++)
+                toLight[k] = l.position[k] / l.position[3] - eye[k] / eye[3];
+            float d = std::sqrt(dot3(toLight, toLight));
+            attenuation = 1 / (l.constant + l.linear * d + l.quadratic * d * d);
+        }
+        normalise3(toLight);
+        float diffuse = dot3(normal, toLight);
+        for (int k = 0; k < 3; k++)
+            lit.ambient[k] += attenuation * (l.ambient[k] * m.ambient[k]);
+        if (diffuse > 0) {
+            float half[3] = {toLight[0] + toEye[0], toLight[1] + toEye[1], toLight[2] + toEye[2]};
+            normalise3(half);
+            float facing = dot3(normal, half);
+            float specular = facing > 0 ? std::pow(facing, m.shininess) : 0;
+            for (int k = 0; k < 3; k++) {
+                lit.diffuse[k] += attenuation * (diffuse * l.diffuse[k] * m.diffuse[k]);
+                lit.specular[k] += attenuation * (specular * l.specular[k] * m.specular[k]);
+            }
+        }
+    }
+    for (int k = 0; k < 3; k++)
+        lit.colour[k] = clamp01(lit.emission[k] + lit.ambient[k] + lit.diffuse[k] + lit.specular[k]);
+    lit.colour[3] = clamp01(m.diffuse[3]);
+    return lit;
+}
+
 void createContext(int window, int width, int height)
 {
     State& s = states[window];
     s = State();
     s.viewport[2] = width;
     s.viewport[3] = height;
-    s.lights[0].diffuse[0] = s.lights[0].diffuse[1] = s.lights[0].diffuse[2] = 1;
-    s.lights[0].specular[0] = s.lights[0].specular[1] = s.lights[0].specular[2] = 1;
+    Light& first = s.model.lights[0];
+    first.diffuse[0] = first.diffuse[1] = first.diffuse[2] = 1;
+    first.specular[0] = first.specular[1] = first.specular[2] = 1;
 }
 
 void destroyContext(int window)
@@ -527,7 +625,7 @@ void glClear(GLbitfield mask)
 {
     PLOMAT_TRACE("glClear", {asBits(mask)});
     STATE_OR_RETURN
-    web::webGl::clear(setting(s), mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT,
+    web::webGl::clear(setting(s, web::webGl::Face::front), mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT,
                       s.clearColour, s.clearDepth);
 }
 
@@ -552,11 +650,13 @@ void glShadeModel(GLenum mode)
 void glFlush()
 {
     PLOMAT_TRACE("glFlush", {});
+    web::webGl::flush();
 }
 
 void glFinish()
 {
     PLOMAT_TRACE("glFinish", {});
+    web::webGl::flush();
 }
 
 void glPolygonMode(GLenum face, GLenum mode)
@@ -768,11 +868,26 @@ void glEnd()
     case GL_LINES:
     case GL_LINE_STRIP:
     case GL_LINE_LOOP: {
-        // Points and lines take the front material.
-        std::vector<Vertex> vertices;
-        for (const Corner& corner : s.corners)
-            vertices.push_back(vertex(corner, false));
-        web::webGl::draw(setting(s), s.primitive, vertices);
+        // Points and lines take the front material; strips and loops are
+        // drawn as their segments, so that they join the draws around them.
+        const web::webGl::Setting how = setting(s, web::webGl::Face::front);
+        Drawn drawn;
+        layOut(s, how, drawn);
+        const int n = int(s.corners.size());
+        if (s.primitive == GL_POINTS) {
+            for (int i = 0; i < n; i++)
+                drawn.indices.push_back(GLushort(i));
+        } else if (s.primitive == GL_LINES) {
+            for (int i = 0; i + 1 < n; i += 2)
+                drawn.indices.insert(drawn.indices.end(), {GLushort(i), GLushort(i + 1)});
+        } else {
+            for (int i = 0; i + 1 < n; i++)
+                drawn.indices.insert(drawn.indices.end(), {GLushort(i), GLushort(i + 1)});
+            if (s.primitive == GL_LINE_LOOP && n > 2)
+                drawn.indices.insert(drawn.indices.end(), {GLushort(n - 1), GLushort(0)});
+        }
+        web::webGl::draw(how, s.primitive == GL_POINTS ? GL_POINTS : GL_LINES, drawn.vertices,
+                         drawn.colours, drawn.indices);
         break;
     }
     default:
@@ -787,37 +902,19 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     STATE_OR_RETURN
     if (!s.inside)
         return;
-    const float object[4] = {x, y, z, 1};
-    const Matrix& mv = s.modelview.back();
     Corner corner;
-    transform(s.projection.back() * mv, object, corner.clip);
+    corner.object[0] = x;
+    corner.object[1] = y;
+    corner.object[2] = z;
+    for (int k = 0; k < 3; k++)
+        corner.normal[k] = s.current.normal[k];
+    for (int k = 0; k < 4; k++)
+        corner.colour[k] = clamp01(s.current.colour[k]);
     corner.texture[0] = s.current.texture[0];
     corner.texture[1] = s.current.texture[1];
-    // Recorded, the vertex is there to pick in the page, with its lighting's parts.
-    web::trace::LightParts parts[faces];
-    float eye[4], normal[3];
-    if (s.lighting) {
-        float reversed[3];
-        transform(mv, object, eye);
-        transformNormal(mv, s.current.normal, normal);
-        light(s, s.material[0], eye, normal, corner.front, PLOMAT_TRACED ? &parts[0] : nullptr);
-        if (s.twoSide) {
-            for (int k = 0; k < 3; k++)
-                reversed[k] = -normal[k];
-            light(s, s.material[1], eye, reversed, corner.back,
-                  PLOMAT_TRACED ? &parts[1] : nullptr);
-        } else {
-            copy4(corner.back, corner.front);
-            if (PLOMAT_TRACED)
-                parts[1] = parts[0];
-        }
-    } else {
-        for (int k = 0; k < 4; k++)
-            corner.front[k] = corner.back[k] = clamp01(s.current.colour[k]);
-    }
     s.corners.push_back(corner);
     if (PLOMAT_TRACED)
-        traceVertex(s, object, corner, s.lighting ? parts : nullptr, eye, normal);
+        traceVertex(s, corner);
 }
 
 void glVertex2f(GLfloat x, GLfloat y)
@@ -886,7 +983,7 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params)
     STATE_OR_RETURN
     if (light < GL_LIGHT0 || light >= GL_LIGHT0 + lightCount)
         return;
-    Light& l = s.lights[light - GL_LIGHT0];
+    Light& l = s.model.lights[light - GL_LIGHT0];
     GLfloat* to = lightParameter(l, pname);
     if (!to)
         return;
@@ -913,13 +1010,13 @@ void glLightModelfv(GLenum pname, const GLfloat* params)
     STATE_OR_RETURN
     switch (pname) {
     case GL_LIGHT_MODEL_AMBIENT:
-        copy4(s.modelAmbient, params);
+        copy4(s.model.ambient, params);
         break;
     case GL_LIGHT_MODEL_LOCAL_VIEWER:
-        s.localViewer = params[0] != 0;
+        s.model.localViewer = params[0] != 0;
         break;
     case GL_LIGHT_MODEL_TWO_SIDE:
-        s.twoSide = params[0] != 0;
+        s.model.twoSide = params[0] != 0;
         break;
     }
 }

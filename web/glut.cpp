@@ -291,6 +291,7 @@ void redisplay()
             frames++;
         web::trace::windowDrawn(int(i + 1), frames);
     }
+    web::webGl::endFrame();
 }
 
 void schedule()

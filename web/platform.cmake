@@ -6,8 +6,8 @@
 # page of web/page/ (page.cmake) around it. The textured demos carry
 # data/earth.raw in their module's files.
 #
-# Only the programs are built here: the tools, the benchmark, the tests and
-# the packages are the desktop's.
+# Only the programs are built here, and the lighting test's probe: the tools,
+# the benchmark, the other tests and the packages are the desktop's.
 include(${CMAKE_CURRENT_LIST_DIR}/page/page.cmake)
 
 add_library(plomatGlHeaders INTERFACE)
@@ -37,6 +37,13 @@ target_link_options(plomatGl INTERFACE
   # An exit before the main loop (no earth.raw) ends the runtime and tells the page.
   -sEXIT_RUNTIME=1
   -sMINIFY_HTML=0)
+
+# The lighting test's probe (tests/web/platform/lightingTest.mjs): a module
+# without a page, in probe/ of this build, never in the pages' folder.
+add_executable(lightingProbe ${PROJECT_SOURCE_DIR}/tests/web/platform/lightingProbe.cpp)
+target_include_directories(lightingProbe PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(lightingProbe PRIVATE plomat::gl plomat::options)
+set_target_properties(lightingProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/probe)
 
 # Once every program is declared: each one's page, its name as argv[0], and
 # the picture for the ones that read one (the catalogue's picture).

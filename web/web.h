@@ -31,35 +31,116 @@ void createContext(int window, int width, int height);  // its viewport starts a
 void destroyContext(int window);
 void makeCurrent(const Place& place);  // window 0: no context is current
 
+// GL 1.1's lighting as the demos set it: eight lights, positions in eye
+// coordinates, one material a face.
+const int lightCount = 8;
+
+struct Light {
+    bool enabled = false;
+    float ambient[4] = {0, 0, 0, 1};
+    float diffuse[4] = {0, 0, 0, 1};
+    float specular[4] = {0, 0, 0, 1};
+    float position[4] = {0, 0, 1, 0};  // in eye coordinates
+    float constant = 1, linear = 0, quadratic = 0;
+};
+
+struct Material {
+    float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    float diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
+    float specular[4] = {0, 0, 0, 1};
+    float emission[4] = {0, 0, 0, 1};
+    float shininess = 0;
+};
+
+struct LightModel {
+    Light lights[lightCount];
+    float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    bool localViewer = false;
+    bool twoSide = false;
+};
+
+// One vertex's colour by GL 1.1's lighting equation, and its parts before
+// the sum is clamped: emission, ambient (the model's and every light's),
+// diffuse and specular, each light's attenuation applied.
+struct LitColour {
+    float emission[3];
+    float ambient[3];
+    float diffuse[3];
+    float specular[3];
+    float colour[4];  // the sum clamped to [0, 1]; alpha: the material's diffuse alpha
+};
+
+// eye: the vertex in eye coordinates; normal: its normal in eye coordinates,
+// already turned to the face lit (reversed for a back face).
+LitColour litColour(const LightModel& model, const Material& material, const float eye[4],
+                    const float normal[3]);
+
 // --- webGl.cpp: drawing on the one canvas ------------------------------------------
 namespace webGl {
 
-// One vertex as the GPU gets it: clip coordinates, its final colour (lit or
-// not) and texture coordinates.
-struct Vertex {
-    float clip[4];
-    float colour[4];
-    float texture[2];
+enum class TextureMode : int { none, modulate, decal };
+
+// Which material lights a primitive's pixels: for filled triangles, the
+// side that faces the viewer; for lines and points made of a polygon's
+// edges or corners, the side the polygon showed.
+enum class Face : int { byWinding, front, back };
+
+// The lighting a draw's vertex shader computes, every field four bytes wide
+// so that two settings compare byte for byte. Lights that are off are left
+// out: lightsOn are used.
+struct ShaderLighting {
+    float modelview[16];
+    float normalMatrix[9];  // column by column
+    int lightsOn;
+    int localViewer;
+    int twoSide;
+    Face face;
+    float modelAmbient[4];
+    float lightPosition[lightCount][4];
+    float lightAmbient[lightCount][4];
+    float lightDiffuse[lightCount][4];
+    float lightSpecular[lightCount][4];
+    float lightAttenuation[lightCount][4];  // constant, linear, quadratic, 0
+    float emission[2][4];                   // front, back
+    float ambient[2][4];
+    float diffuse[2][4];
+    float specular[2][4];
+    float shininess[4];  // front, back, 0, 0
 };
 
-enum class TextureMode { none, modulate, decal };
-
-// What a draw needs of the current window's state.
+// What a draw needs of the current window's state; built zeroed, so that
+// settings compare byte for byte.
 struct Setting {
     Place place;
     int viewport[4];  // x, y, width, height within the window
-    bool depthTest = false;
-    TextureMode texture = TextureMode::none;
-    unsigned textureName = 0;
+    int depthTest;
+    TextureMode texture;  // none when no texture is bound
+    unsigned textureName;
+    int lit;
+    float modelviewProjection[16];
+    ShaderLighting lighting;  // when lit
 };
+
+// How a draw's vertices are laid out: the position (object coordinates),
+// then the normal when lit, then the texture coordinates when textured;
+// an unlit vertex's colour comes apart (four floats a vertex).
+int vertexFloats(const Setting& setting);
 
 // Compiles the shader; false (with a message on stderr) when WebGL refuses.
 bool start();
 // The windows' places, parents before children, after any change of layout
-// or of the canvas's size; marks the pixels each window owns before the next draw.
+// or of the canvas's size.
 void setLayout(const std::vector<Place>& places);
-// mode: GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_LINE_LOOP or GL_POINTS.
-void draw(const Setting& setting, unsigned mode, const std::vector<Vertex>& vertices);
+// mode: GL_TRIANGLES, GL_LINES or GL_POINTS; indices into vertices (laid
+// out as vertexFloats says), colours: four floats a vertex when unlit.
+// Consecutive draws of one setting and mode are drawn together at the next
+// change or flush().
+void draw(const Setting& setting, unsigned mode, const std::vector<float>& vertices,
+          const std::vector<float>& colours, const std::vector<unsigned short>& indices);
+// Draws what draw() holds back; the page shows nothing held back.
+void flush();
+// The frame's last flush: the display callbacks are done.
+void endFrame();
 // glClear within the window's own pixels.
 void clear(const Setting& setting, bool colour, bool depth, const float clearColour[4],
            float clearDepth);

@@ -1,179 +1,367 @@
 // The pages in a browser: each demo's page in headless Chromium with WebGL on
-// SwiftShader (the CPU), beside the floor, a bare WebGL page with a canvas of
-// the same size that only clears it on the same 20 ms timer. Not a test: it
-// prints a table of figures.
+// SwiftShader (the CPU), beside its two references (references.mjs): the
+// floor, a bare canvas that clears and presents on the same 20 ms timer, and
+// the limit, hand-written WebGL drawing the same picture in one or two draws.
+// Not a test: it prints tables of figures.
 //
-//     node bench/web/run.mjs [FOLDER] [--seconds N] [--rounds N] [--inside]
+//     node bench/web/run.mjs [FOLDER] [--programs FILE] [--seconds N] [--rounds N]
+//                            [--sizes default,1920x1080,3840x2160] [--cores all,2] [--json FILE]
 //
-// --inside: each page is measured a second time with its "Inside the frame"
-// tab open (the record of every GL call on, the panel reading it four times
-// a second), in a column of its own beside the page with its tabs closed.
-//
-// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh; a test
-// build makes its own in its folder web/).
-// Each page's canvas is held at the program's window size at start. Per page:
-// frames per second (display callbacks of the main window, counted by the
-// page's program; for the floor, its clears), the renderer's main-thread CPU
-// per frame (Chrome's TaskDuration, which holds the program and the WebGL
-// calls), and the whole browser's CPU per frame (every Chromium process from
-// /proc, the GPU process's SwiftShader rendering included). With several
-// rounds, each figure is the median of the rounds, a page and its floor
-// measured one after the other in every round.
+// FOLDER holds the pages (default build/web, made by scripts/webPackage.sh);
+// FILE lists the demos, their families and window sizes (default the test
+// build's build/test/tests/webPrograms.json), so every demo of the
+// catalogue is measured. For every size and core count, in every round,
+// each demo's page, floor and limit are measured one after the other, their
+// order turning from round to round: frames a second (wall time), the
+// renderer's main-thread CPU a frame (its thread's own, from
+// /proc/<pid>/task/<tid>/stat), the whole browser's CPU a frame (every
+// Chromium process from /proc, the GPU process, where SwiftShader draws,
+// among them), and, counted afterwards with WebGL's calls wrapped, the draws,
+// the WebGL calls and the bytes uploaded a frame. "2 cores" runs the browser
+// under taskset on CPUs 0 and 1. Before that, each demo's limit is held
+// against its page at a pinned frame (frame 50), so that the limit is known
+// to draw the same picture.
 
 import {execFileSync} from "node:child_process";
-import {readFileSync} from "node:fs";
+import {readFileSync, readdirSync, writeFileSync} from "node:fs";
+import {createServer} from "node:http";
 import {join, resolve} from "node:path";
-import {pathToFileURL} from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import {floorPage, limitPage, surfaceOf} from "./references.mjs";
+
+const top = resolve(new URL("../..", import.meta.url).pathname);
 const args = process.argv.slice(2);
-let folder = "build/web";
-let seconds = 10;
-let rounds = 1;
-let inside = false;
+const settings = {
+  folder: "build/web", programs: "build/test/tests/webPrograms.json", seconds: 5, rounds: 1,
+  sizes: "default,1920x1080,3840x2160", cores: "all,2", json: null,
+};
 for (let i = 0; i < args.length; i++) {
-  if (args[i] === "--inside") inside = true;
-  else if (args[i] === "--seconds") seconds = Number(args[++i]);
-  else if (args[i] === "--rounds") rounds = Number(args[++i]);
-  else folder = args[i];
+  const name = args[i].replace(/^--/, "");
+  if (args[i].startsWith("--") && name in settings) settings[name] = args[++i];
+  else settings.folder = args[i];
 }
-const warmUpMs = 3000;  // past the WebAssembly compiler's second tier
+const seconds = Number(settings.seconds), rounds = Number(settings.rounds);
+const warmUpMs = 2500;  // past the WebAssembly compiler's second tier
+const countMs = 1000;   // the pass that counts WebGL's calls
+const pinnedFrame = 50;
+const tickMs = 20;
 
-// Every program with its window's size at start, as the tests expect them
-// (tests/expected/programs.cmake, a line a program).
-const expected = readFileSync(new URL("../../tests/expected/programs.cmake", import.meta.url), "utf8");
-const programs = [...expected.matchAll(/^plomat_expect\((\S+)\s.*\sSIZE\s+(\d+)\s+(\d+)\s/gm)].map(
-  ([, name, width, height]) => ({name, width: Number(width), height: Number(height)}));
-if (programs.length === 0) throw new Error("no programs in tests/expected/programs.cmake");
+const programs = JSON.parse(readFileSync(settings.programs, "utf8"));
+const sizes = settings.sizes.split(",");
+const coreCounts = settings.cores.split(",");
 
-// The floor: the same canvas and context settings, the same timer, a clear.
-const floorPage = (width, height) => `data:text/html,<!doctype html>
-<canvas id="canvas" width="${width}" height="${height}" style="width:${width}px;height:${height}px"></canvas>
-<script>
-const gl = document.getElementById("canvas").getContext("webgl",
-  {alpha: false, depth: true, stencil: true, antialias: false, preserveDrawingBuffer: true});
-let frames = 0;
-function tick() {
-  setTimeout(tick, 20);
-  gl.clearColor(1, 1, 1, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
-  frames++;
-}
-setTimeout(tick, 20);
-window.frameCount = () => frames;
-</script>`;
+// --- The pages, served from one folder of its own making ----------------------
 
-// CPU seconds of a process and all its descendants, from /proc.
-function treeCpuSeconds(rootPid) {
-  const ticksPerSecond = 100;
-  const children = (pid) => {
-    try {
-      return readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").split(" ").filter(Boolean).map(Number);
-    } catch {
-      return [];
+const server = createServer((request, response) => {
+  const url = new URL(request.url, "http://x");
+  const width = Number(url.searchParams.get("width")), height = Number(url.searchParams.get("height"));
+  try {
+    if (url.pathname === "/floor.html") {
+      response.writeHead(200, {"Content-Type": "text/html"}).end(floorPage(width, height));
+    } else if (url.pathname === "/limit.html") {
+      const program = programs.find((p) => p.name === url.searchParams.get("program"));
+      response.writeHead(200, {"Content-Type": "text/html"}).end(limitPage(width, height, surfaceOf(program)));
+    } else if (url.pathname === "/earth.raw") {
+      response.writeHead(200).end(readFileSync(join(top, "data/earth.raw")));
+    } else {
+      const file = url.pathname.replace(/^\/pages\//, "");
+      if (file.includes("/") || file.includes("..")) throw new Error("not a page");
+      response.writeHead(200, {"Content-Type": file.endsWith(".html") ? "text/html" : "application/octet-stream"})
+        .end(readFileSync(join(settings.folder, file)));
     }
-  };
-  let total = 0;
+  } catch {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+function sizeOf(program, size) {
+  if (size === "default") return {width: program.width, height: program.height};
+  const [width, height] = size.split("x").map(Number);
+  return {width, height};
+}
+
+function urlOf(kind, program, {width, height}, manual = false) {
+  if (kind === "page") return `${base}/pages/${program.name}.html${manual ? "?plomatClock=manual" : ""}`;
+  return `${base}/${kind}.html?program=${program.name}&width=${width}&height=${height}${manual ? "&manual" : ""}`;
+}
+
+const frameCounter = {page: "typeof instance === 'undefined' || instance === null ? 0 : instance.plomatFrame()",
+                      floor: "frameCount()", limit: "frameCount()"};
+
+// --- CPU from /proc -------------------------------------------------------------
+
+const ticksPerSecond = 100;
+
+function threadSeconds(pid, tid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime, stime
+  } catch {
+    return 0;
+  }
+}
+
+function processTree(rootPid) {
+  const all = [];
   const pending = [rootPid];
   while (pending.length > 0) {
     const pid = pending.pop();
+    all.push(pid);
     try {
-      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      total += (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime, stime
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const children = readFileSync(`/proc/${pid}/task/${tid}/children`, "utf8");
+        pending.push(...children.split(" ").filter(Boolean).map(Number));
+      }
     } catch {
       continue;
     }
-    pending.push(...children(pid));
   }
-  return total;
+  return all;
 }
 
-async function measure(browser, url, size, frameCount, openInside = false) {
+function processSeconds(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
+  } catch {
+    return 0;
+  }
+}
+
+function isRenderer(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+  } catch {
+    return false;
+  }
+}
+
+// The whole browser's CPU seconds, and each renderer's main thread's.
+function cpuNow(rootPid) {
+  const tree = processTree(rootPid);
+  const renderers = {};
+  for (const pid of tree) if (isRenderer(pid)) renderers[pid] = threadSeconds(pid, pid);
+  return {all: tree.reduce((sum, pid) => sum + processSeconds(pid), 0), renderers};
+}
+
+// --- One browser, all cores or two ---------------------------------------------------
+
+async function launch(cores) {
+  const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: "new",
+    args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader"],
+  });
+  if (cores !== "all") pinCores(browser, cores);
+  return browser;
+}
+
+// Every process and thread of the browser on the first `cores` CPUs; the
+// processes it starts later inherit it.
+function pinCores(browser, cores) {
+  const list = Array.from({length: Number(cores)}, (_, i) => i).join(",");
+  for (const pid of processTree(browser.process().pid)) {
+    try {
+      execFileSync("taskset", ["-a", "-p", "-c", list, String(pid)], {stdio: "ignore"});
+    } catch {
+      // a process that has just ended
+    }
+  }
+}
+
+async function openAt(browser, url, {width, height}) {
   const page = await browser.newPage();
-  await page.setViewport({width: Math.max(1280, size.width + 600), height: Math.max(800, size.height + 200)});
+  await page.setViewport({width: width + 700, height: height + 300});
   await page.goto(url);
-  await page.waitForFunction(frameCount + " > 0", {timeout: 30000});
   await page.evaluate(({width, height}) => {
     const canvas = document.getElementById("canvas");
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
-  }, size);
-  if (openInside) await page.click("#insideTab");
-  await new Promise((done) => setTimeout(done, warmUpMs));
-  const session = await page.createCDPSession();
-  await session.send("Performance.enable");
-  const taskSeconds = async () =>
-    (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  const browserPid = browser.process().pid;
+    Object.assign(canvas.style, {width: `${width}px`, height: `${height}px`, flex: "none",
+                                 maxWidth: "none", maxHeight: "none", minWidth: "0", minHeight: "0"});
+  }, {width, height});
+  await page.waitForFunction(({width, height}) => {
+    const canvas = document.getElementById("canvas");
+    return canvas.width === width && canvas.height === height;
+  }, {timeout: 30000}, {width, height});
+  return page;
+}
 
-  const start = {frames: await page.evaluate(frameCount), task: await taskSeconds(),
-                 cpu: treeCpuSeconds(browserPid), time: performance.now()};
+// Counts every WebGL call, the draws and the bytes of buffers and textures
+// sent, from the moment it is installed.
+function countCalls() {
+  const counts = window.glCounts = {calls: 0, draws: 0, bytes: 0};
+  const proto = WebGLRenderingContext.prototype;
+  const size = (data) => (typeof data === "number" ? data : data && data.byteLength ? data.byteLength : 0);
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof descriptor.value !== "function" || name === "constructor") continue;
+    const original = descriptor.value;
+    proto[name] = function(...a) {
+      counts.calls++;
+      if (name === "drawArrays" || name === "drawElements") counts.draws++;
+      else if (name === "bufferData") counts.bytes += size(a[1]);
+      else if (name === "bufferSubData") counts.bytes += size(a[2]);
+      else if (name === "texImage2D" || name === "texSubImage2D") counts.bytes += size(a[a.length - 1]);
+      return original.apply(this, a);
+    };
+  }
+}
+
+async function measure(browser, kind, program, size) {
+  const page = await openAt(browser, urlOf(kind, program, size), size);
+  const frames = () => page.evaluate(frameCounter[kind]);
+  await page.waitForFunction(`${frameCounter[kind]} > 0`, {timeout: 30000});
+  await new Promise((done) => setTimeout(done, warmUpMs));
+  const pid = browser.process().pid;
+  const start = {frames: await frames(), cpu: cpuNow(pid), time: performance.now()};
   await new Promise((done) => setTimeout(done, seconds * 1000));
-  const end = {frames: await page.evaluate(frameCount), task: await taskSeconds(),
-               cpu: treeCpuSeconds(browserPid), time: performance.now()};
-  const canvas = await page.$eval("#canvas", (c) => [c.width, c.height]);
+  const end = {frames: await frames(), cpu: cpuNow(pid), time: performance.now()};
+  // The page's renderer: the one whose main thread worked the most.
+  let main = 0;
+  for (const [renderer, was] of Object.entries(start.cpu.renderers)) {
+    main = Math.max(main, (end.cpu.renderers[renderer] ?? was) - was);
+  }
+  await page.evaluate(countCalls);
+  const counted = {frames: await frames()};
+  await new Promise((done) => setTimeout(done, countMs));
+  const counts = await page.evaluate(() => window.glCounts);
+  const countedFrames = (await frames()) - counted.frames;
   await page.close();
 
-  const frames = end.frames - start.frames;
+  const n = end.frames - start.frames;
   return {
-    canvas: canvas.join("x"),
-    fps: frames / ((end.time - start.time) / 1000),
-    mainMs: ((end.task - start.task) * 1000) / frames,
-    allMs: ((end.cpu - start.cpu) * 1000) / frames,
+    fps: n / ((end.time - start.time) / 1000),
+    mainMs: (main * 1000) / n,
+    allMs: ((end.cpu.all - start.cpu.all) * 1000) / n,
+    draws: counts.draws / countedFrames,
+    calls: counts.calls / countedFrames,
+    kb: counts.bytes / countedFrames / 1024,
   };
 }
 
-const browser = await puppeteer.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: "new",
-  args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader"],
-});
-const runs = programs.map(() => ({demo: [], floor: [], inside: []}));
-try {
-  for (let round = 1; round <= rounds; round++) {
-    for (const [i, program] of programs.entries()) {
-      const url = pathToFileURL(resolve(join(folder, `${program.name}.html`))).href;
-      const demo = await measure(browser, url, program, "instance === null ? 0 : instance.plomatFrame()");
-      const floor = await measure(browser, floorPage(program.width, program.height), program, "frameCount()");
-      runs[i].demo.push(demo);
-      runs[i].floor.push(floor);
-      if (inside) {
-        runs[i].inside.push(await measure(browser, url, program, "instance === null ? 0 : instance.plomatFrame()", true));
-      }
-      console.error(`round ${round}, ${program.name}: ${demo.fps.toFixed(1)} frames per second (floor ${floor.fps.toFixed(1)})`);
+// --- The limit draws the page's picture -------------------------------------------------
+
+async function pixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext("2d");
+    context.drawImage(canvas, 0, 0);
+    return Array.from(context.getImageData(0, 0, copy.width, copy.height).data);
+  });
+}
+
+// The share of the scene's pixels (the canvas less the slider bands) where
+// page and limit differ by more than a few steps of a channel at frame 50.
+async function samePicture(browser, program) {
+  const size = sizeOf(program, "default");
+  const page = await openAt(browser, urlOf("page", program, size, true), size);
+  for (let frame = 0; frame < pinnedFrame; frame++) {
+    await page.evaluate((ms) => instance.plomatAdvance(ms), frame === 0 ? 0 : tickMs);
+  }
+  const limit = await openAt(browser, urlOf("limit", program, size, true), size);
+  await limit.evaluate((ticks) => window.drawAt(ticks), pinnedFrame - 1);
+  const [a, b] = [await pixels(page), await pixels(limit)];
+  await page.close();
+  await limit.close();
+  const band = surfaceOf(program).band;
+  let differing = 0, total = 0;
+  for (let y = band; y < size.height; y++) {
+    for (let x = band; x < size.width; x++) {
+      const i = (y * size.width + x) * 4;
+      total++;
+      if ([0, 1, 2].some((k) => Math.abs(a[i + k] - b[i + k]) > 8)) differing++;
     }
   }
-} finally {
-  await browser.close();
+  return differing / total;
 }
+
+// --- The run ---------------------------------------------------------------------------
+
+const kinds = ["page", "floor", "limit"];
+const results = [];
+const pictures = {};
+for (const cores of coreCounts) {
+  const browser = await launch(cores);
+  try {
+    if (cores === coreCounts[0]) {
+      for (const program of programs) {
+        pictures[program.name] = await samePicture(browser, program);
+        console.error(`${program.name}: the limit's picture differs from the page's in ` +
+                      `${(pictures[program.name] * 100).toFixed(2)} % of the scene at frame ${pinnedFrame}`);
+      }
+    }
+    for (const size of sizes) {
+      for (let round = 0; round < rounds; round++) {
+        for (const [p, program] of programs.entries()) {
+          const order = kinds.map((_, k) => kinds[(k + round + p) % kinds.length]);
+          for (const kind of order) {
+            if (cores !== "all") pinCores(browser, cores);
+            const figures = await measure(browser, kind, program, sizeOf(program, size));
+            results.push({cores, size, round, program: program.name, kind, ...figures});
+            console.error(`${cores} cores, ${size}, round ${round + 1}, ${program.name} ${kind}: ` +
+                          `${figures.fps.toFixed(1)} frames a second, ${figures.allMs.toFixed(2)} ms of CPU a frame`);
+          }
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+}
+server.close();
+if (settings.json) writeFileSync(settings.json, JSON.stringify({pictures, results}, null, 1));
+
+// --- The tables ------------------------------------------------------------------------
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const medians = (results) => ({
-  canvas: results[0].canvas,
-  fps: median(results.map((r) => r.fps)),
-  mainMs: median(results.map((r) => r.mainMs)),
-  allMs: median(results.map((r) => r.allMs)),
-});
-const rows = programs.map((program, i) => ({program: program.name, demo: medians(runs[i].demo),
-                                            floor: medians(runs[i].floor),
-                                            inside: inside ? medians(runs[i].inside) : null}));
+const figure = (cores, size, program, kind, key) =>
+  median(results.filter((r) => r.cores === cores && r.size === size && r.program === program && r.kind === kind)
+    .map((r) => r[key]));
+// Each round's page beside that round's limit: the range of the ratios.
+const ratios = (cores, size, program, key) => {
+  const pick = (kind) => results.filter((r) => r.cores === cores && r.size === size && r.program === program && r.kind === kind);
+  const page = pick("page"), limit = pick("limit");
+  return page.map((r, i) => r[key] / limit[i][key]);
+};
+const range = (values, digits = 2) => {
+  const low = Math.min(...values), high = Math.max(...values);
+  return low === high ? low.toFixed(digits) : `${low.toFixed(digits)}–${high.toFixed(digits)}`;
+};
 
-const pair = (a, b, digits) => `${a.toFixed(digits)} / ${b.toFixed(digits)}`;
 const version = execFileSync("/usr/bin/chromium", ["--version"], {stdio: ["ignore", "pipe", "ignore"]});
 console.log(`${version.toString().trim()}, SwiftShader, ${seconds} s a page, ` +
-            `${rounds === 1 ? "one round" : `medians of ${rounds} rounds`}; each cell is page / floor:\n`);
-console.log("| program | canvas | frames per second | main thread CPU ms per frame | browser CPU ms per frame (all processes) |");
-console.log("|---|---|---|---|---|");
-for (const {program, demo, floor} of rows) {
-  console.log(`| ${program} | ${demo.canvas} | ${pair(demo.fps, floor.fps, 1)} | ${pair(demo.mainMs, floor.mainMs, 3)} | ${pair(demo.allMs, floor.allMs, 3)} |`);
+            `${rounds === 1 ? "one round" : `medians of ${rounds} rounds`}; each cell is page / floor / limit.\n`);
+console.log("| cores | size | program | frames a second | main thread, ms of CPU a frame | whole browser, ms of CPU a frame | draws / WebGL calls / KB uploaded a frame (page — limit) |");
+console.log("|---|---|---|---|---|---|---|");
+const three = (cores, size, program, key, digits) =>
+  kinds.map((kind) => figure(cores, size, program, kind, key).toFixed(digits)).join(" / ");
+for (const cores of coreCounts) {
+  for (const size of sizes) {
+    for (const {name} of programs) {
+      const counts = (kind) => ["draws", "calls", "kb"].map((key, k) => figure(cores, size, name, kind, key).toFixed(k < 2 ? 0 : 1)).join(" / ");
+      console.log(`| ${cores} | ${size} | ${name} | ${three(cores, size, name, "fps", 1)} | ` +
+                  `${three(cores, size, name, "mainMs", 2)} | ${three(cores, size, name, "allMs", 2)} | ` +
+                  `${counts("page")} — ${counts("limit")} |`);
+    }
+  }
 }
-if (inside) {
-  console.log("\nThe same pages with \"Inside the frame\" open; each cell is open / closed:\n");
-  console.log("| program | frames per second | main thread CPU ms per frame | browser CPU ms per frame (all processes) |");
-  console.log("|---|---|---|---|");
-  for (const {program, demo, inside: open} of rows) {
-    console.log(`| ${program} | ${pair(open.fps, demo.fps, 1)} | ${pair(open.mainMs, demo.mainMs, 3)} | ${pair(open.allMs, demo.allMs, 3)} |`);
+console.log("\nTimes the limit (each round's page over that round's limit; the range over the rounds):\n");
+console.log("| cores | size | program | whole-browser CPU a frame (≤ 1.2 at the default size and 1920x1080) | frames a second (≥ 0.95 at 3840x2160) | draws a frame (≤ 2) | KB uploaded a frame | limit's picture: scene pixels differing at frame 50 |");
+console.log("|---|---|---|---|---|---|---|---|");
+for (const cores of coreCounts) {
+  for (const size of sizes) {
+    for (const {name} of programs) {
+      console.log(`| ${cores} | ${size} | ${name} | ${range(ratios(cores, size, name, "allMs"))} | ` +
+                  `${range(ratios(cores, size, name, "fps"))} | ${range(ratios(cores, size, name, "draws"), 1)} | ` +
+                  `${range(ratios(cores, size, name, "kb"), 1)} | ${(pictures[name] * 100).toFixed(2)} % |`);
+    }
   }
 }
