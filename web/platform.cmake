@@ -42,7 +42,8 @@ target_link_options(plomatGl INTERFACE
 # without a page, in probe/ of this build, never in the pages' folder.
 add_executable(lightingProbe ${PROJECT_SOURCE_DIR}/tests/web/platform/lightingProbe.cpp)
 target_include_directories(lightingProbe PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(lightingProbe PRIVATE plomat::gl plomat::options)
+# The platform's GLUT shows the toolkit's sliders to the page, so it needs them linked.
+target_link_libraries(lightingProbe PRIVATE tarv plomat::gl plomat::options)
 set_target_properties(lightingProbe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/probe)
 
 # Once every program is declared: each one's page, its name as argv[0], and

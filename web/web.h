@@ -124,7 +124,10 @@ struct Setting {
 // How a draw's vertices are laid out: the position (object coordinates),
 // then the normal when lit, then the texture coordinates when textured;
 // an unlit vertex's colour comes apart (four floats a vertex).
-int vertexFloats(const Setting& setting);
+inline int vertexFloats(const Setting& setting)
+{
+    return 3 + (setting.lit ? 3 : 0) + (setting.texture != TextureMode::none ? 2 : 0);
+}
 
 // Compiles the shader; false (with a message on stderr) when WebGL refuses.
 bool start();

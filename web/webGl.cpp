@@ -649,11 +649,6 @@ void drawBatch()
 
 }  // namespace
 
-int vertexFloats(const Setting& setting)
-{
-    return 3 + (setting.lit ? 3 : 0) + (setting.texture != TextureMode::none ? 2 : 0);
-}
-
 bool start()
 {
     program = emscripten_glCreateProgram();

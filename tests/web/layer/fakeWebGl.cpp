@@ -14,10 +14,14 @@ bool start()
 
 void setLayout(const std::vector<Place>&) {}
 
-void draw(const Setting& setting, unsigned, const std::vector<Vertex>&)
+void draw(const Setting& setting, unsigned, const std::vector<float>&, const std::vector<float>&,
+          const std::vector<unsigned short>&)
 {
     drawn.push_back(setting);
 }
+
+void flush() {}
+void endFrame() {}
 
 void clear(const Setting&, bool, bool, const float[4], float) {}
 
