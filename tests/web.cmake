@@ -141,7 +141,7 @@ if(webTests)
   # the probe the web build makes beside the pages.
   add_test(NAME web.lighting
     COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/lightingTest.mjs
-            --probe ${PROJECT_SOURCE_DIR}/build/web-build/probe)
+            --probe ${CMAKE_BINARY_DIR}/web-build/probe)
   set_tests_properties(web.lighting PROPERTIES LABELS web TIMEOUT 60)
 
   # The help text and the lines keys print, against the desktop's on Xvfb

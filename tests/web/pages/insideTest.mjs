@@ -159,6 +159,8 @@ describe("inside the frame", () => {
     const travel = width - 2 - 49;
     const knobLeft = 1 + Math.floor(travel / 2);
     const by = 60;
+    // Opening the folds scrolled the page to the panel: back to the demo.
+    await page.$eval("#canvas", (canvas) => canvas.scrollIntoView({block: "nearest"}));
     const from = await kit.canvasPoint(page, knobLeft + 24, 10);
     const to = await kit.canvasPoint(page, knobLeft + 24 + by, 10);
     await page.mouse.move(from.x, from.y);
