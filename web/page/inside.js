@@ -30,8 +30,13 @@ function addTab(name, label, panel, shown = () => {}) {
   tab.textContent = label;
   tab.setAttribute("role", "tab");
   tab.addEventListener("click", () => showTab(name));
-  panel.setAttribute("role", "tabpanel");
-  panel.setAttribute("aria-labelledby", tab.id);
+  // The console keeps its own role, a log a screen reader browses; the
+  // other panels are the tabs' own.
+  if (!panel.hasAttribute("role")) {
+    panel.setAttribute("role", "tabpanel");
+    panel.setAttribute("aria-labelledby", tab.id);
+  }
+  if (panel.id) tab.setAttribute("aria-controls", panel.id);
   tabBar.append(tab);
   side.append(panel);
   tabs.set(name, {tab, panel, shown});

@@ -148,6 +148,11 @@ function fitCanvas() {
     width = Math.max(1, Math.round(programShape.width * scale));
     height = Math.max(1, Math.round(programShape.height * scale));
   }
+  // Drawn at half the resolution, the canvas is a whole number of drawn
+  // pixels each way, so that every drawn pixel is 2 x 2 CSS pixels.
+  const step = Math.round(1 / pixelRatio);
+  width = Math.max(step, width - (width % step));
+  height = Math.max(step, height - (height % step));
   canvas.style.width = width + "px";
   canvas.style.height = height + "px";
   canvas.style.left = Math.floor((box.width - width) / 2) + "px";

@@ -88,7 +88,8 @@ describe("keyboard", () => {
       const sliders = (await sliderControls(page)).map((control) => `slider ${control.name}`);
       assert.equal(sliders.length, entry.family === "lighting" ? 4 : 2);
       const wanted = ["fill", "canvas", ...sliders, ...(entry.family === "texture" ? ["choosePicture"] : []),
-                      ...keys, "console"];
+                      ...keys, "consoleTab", "insideTab", "sourceTab", "savePicture", "record",
+                      "console"];
       const walked = (stops, order) => {
         assert.deepEqual(stops.slice(0, -1), order);
         assert.ok(["body", order[0]].includes(stops.at(-1)), `then ${stops.at(-1)}`);
