@@ -31,7 +31,7 @@ function(plomat_raw_picture_module)
   set_target_properties(plomatRawPicture PROPERTIES SUFFIX .js)
   target_link_options(plomatRawPicture PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=plomatRawPicture -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web "-sEXPORTED_FUNCTIONS=_malloc,_free,_rawFromRgba")
+    -sENVIRONMENT=web "-sEXPORTED_FUNCTIONS=_malloc,_free,_pictureRefusalOf,_takeOrientation,_rawFromRgbaTurned")
 endfunction()
 
 function(plomat_web_page n)

@@ -404,73 +404,30 @@ function followSliders() {
 const rawWidth = 1024;
 const rawHeight = 512;
 
-// Told by the first bytes, never by the name, as makeraw does.
-function isPngOrJpeg(bytes) {
-  const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-  const jpeg = [0xff, 0xd8, 0xff];
-  const startsWith = (signature) =>
-    bytes.length >= signature.length && signature.every((byte, i) => bytes[i] === byte);
-  return startsWith(png) || startsWith(jpeg);
+// makeraw's own code (tools/rawPicture.cpp) compiled into a module of its
+// own, so that the page holds a file to makeraw's bounds, says no in its
+// words and turns and stretches the picture as it does.
+
+// The message at `at` in the module's memory, up to its 0 byte.
+function moduleText(module, at) {
+  const end = module.HEAPU8.indexOf(0, at);
+  return new TextDecoder().decode(module.HEAPU8.subarray(at, end));
 }
 
-// The largest picture taken, as makeraw bounds it: its size is read from
-// the file's header before anything is decoded, so that a picture too large
-// costs no memory.
-const maxPictureSide = 32768;
-const maxPicturePixels = 67108864;
-
-// {width, height} as a PNG's IHDR or a JPEG's frame header says, or null
-// when the header cannot be read.
-function pictureSize(bytes) {
-  const be16 = (at) => (bytes[at] << 8) | bytes[at + 1];
-  const be32 = (at) => ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
-  if (bytes[0] === 0x89) {
-    const ihdr = [0x49, 0x48, 0x44, 0x52];
-    if (bytes.length < 24 || !ihdr.every((byte, i) => bytes[12 + i] === byte)) {
-      return null;
-    }
-    return {width: be32(16), height: be32(20)};
+// Throws makeraw's reason when the file's first `size` bytes, at `at`, and
+// its whole size already say no.
+function refuseAsMakeraw(module, at, size, fileSize) {
+  const refusal = moduleText(module, module._pictureRefusalOf(at, size, fileSize));
+  if (refusal !== "") {
+    throw new Error(refusal);
   }
-  // JPEG: the segments after the start of image, up to the first start of
-  // frame (any of SOF0 to SOF15 but DHT, JPG and DAC, which share the range).
-  let at = 2;
-  while (at + 4 <= bytes.length) {
-    if (bytes[at] !== 0xff) {
-      return null;
-    }
-    const marker = bytes[at + 1];
-    if (marker === 0xff) {
-      at += 1;  // a fill byte
-    } else if (marker === 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
-      at += 2;  // markers without a length
-    } else if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
-      return at + 9 <= bytes.length ? {width: be16(at + 7), height: be16(at + 5)} : null;
-    } else if (marker === 0xd9 || marker === 0xda) {
-      return null;  // the image's data or its end before any frame
-    } else {
-      at += 2 + be16(at + 2);
-    }
-  }
-  return null;
 }
 
-// Why a picture of that header cannot be taken, in makeraw's words, or null.
-function sizeRefusal(size) {
-  if (size === null || size.width === 0 || size.height === 0) {
-    return "damaged: its size cannot be read";
-  }
-  if (size.width > maxPictureSide || size.height > maxPictureSide ||
-      size.width * size.height > maxPicturePixels) {
-    return `picture too large: ${size.width} × ${size.height}, the most is ${maxPictureSide} ` +
-      `pixels a side and ${maxPicturePixels} pixels in all`;
-  }
-  return null;
-}
-
-// The browser decodes, turning the picture as its EXIF orientation says;
-// the picture's own colour values are kept (no colour
-// management) and its alpha is left apart (not multiplied in), so that the
-// step below lays it on black as makeraw does.
+// The browser decodes the picture as the file stores it: its EXIF
+// orientation is cleared before, so no engine turns it, whatever its
+// default. The picture's own colour values are kept (no colour management)
+// and its alpha is left apart (not multiplied in), so that makeraw's step
+// lays it on black.
 async function decodePicture(bytes) {
   const bitmap = await createImageBitmap(new Blob([bytes]), {
     colorSpaceConversion: "none",
@@ -486,36 +443,57 @@ async function decodePicture(bytes) {
   return {rgba: image.data, width: image.width, height: image.height};
 }
 
-// makeraw's own code, compiled into a module of its own: lays the picture on
-// black, stretches it to 1024 x 512 and puts the bottom row first.
-async function rawFromPicture({rgba, width, height}) {
+// malloc's block of `size` bytes, or the reason it cannot be had.
+function moduleBlock(module, size) {
+  const at = module._malloc(Math.max(size, 1));
+  if (at === 0) {
+    throw new Error("memory ran out");
+  }
+  return at;
+}
+
+// The file's earth.raw: refused before anything is read when the file is
+// too large, and before anything is decoded when its headers say no; then
+// decoded as stored, turned as its orientation says, laid on black,
+// stretched to 1024 x 512 and put bottom row first.
+async function rawFromFile(file) {
   const module = await plomatRawPicture();
-  const input = module._malloc(rgba.length);
-  const output = module._malloc(rawWidth * rawHeight * 3);
+  refuseAsMakeraw(module, 0, 0, file.size);
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const fileAt = moduleBlock(module, bytes.length);
+  let told;
+  let stored;
   try {
-    module.HEAPU8.set(rgba, input);
-    if (!module._rawFromRgba(input, width, height, output)) {
-      throw new Error("memory ran out");
+    module.HEAPU8.set(bytes, fileAt);
+    refuseAsMakeraw(module, fileAt, bytes.length, file.size);
+    told = module._takeOrientation(fileAt, bytes.length);
+    stored = module.HEAPU8.slice(fileAt, fileAt + bytes.length);
+  } finally {
+    module._free(fileAt);
+  }
+  const {rgba, width, height} = await decodePicture(stored);
+  const rawSize = rawWidth * rawHeight * 3;
+  const input = moduleBlock(module, rgba.length);
+  try {
+    const output = moduleBlock(module, rawSize);
+    try {
+      module.HEAPU8.set(rgba, input);
+      if (!module._rawFromRgbaTurned(input, width, height, told, output)) {
+        throw new Error("memory ran out");
+      }
+      return module.HEAPU8.slice(output, output + rawSize);
+    } finally {
+      module._free(output);
     }
-    return module.HEAPU8.slice(output, output + rawWidth * rawHeight * 3);
   } finally {
     module._free(input);
-    module._free(output);
   }
 }
 
 async function useOwnPicture(file) {
   let raw;
   try {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (!isPngOrJpeg(bytes)) {
-      throw new Error("not a PNG or JPEG file");
-    }
-    const refusal = sizeRefusal(pictureSize(bytes));
-    if (refusal !== null) {
-      throw new Error(refusal);
-    }
-    raw = await rawFromPicture(await decodePicture(bytes));
+    raw = await rawFromFile(file);
   } catch (error) {
     const reason = String(error.message).replace(/\.$/, "");
     showMessage(`${file.name} cannot be used: ${reason}. The demo keeps its picture.`);

@@ -19,12 +19,18 @@
 
 // size bytes of the file (all of it, or its first bytes) and the size of the
 // whole file. Returns a NUL-terminated UTF-8 message, empty when nothing says
-// no; it holds until the next call.
+// no; it holds until the next call. Given the whole file, one that is not a
+// PNG or JPEG is refused however short it is, as makeraw refuses it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pictureRefusalOf(const unsigned char* bytes,
                                                              size_t size, double fileSize)
 {
     static std::string refusal;
-    refusal = pictureRefusal(bytes, size, static_cast<long long>(fileSize));
+    const long long wholeSize = static_cast<long long>(fileSize);
+    refusal = pictureRefusal(bytes, size, wholeSize);
+    if (refusal.empty() && static_cast<long long>(size) == wholeSize &&
+        readPictureHeader(bytes, size).format == PictureHeader::unknown) {
+        refusal = "not a PNG or JPEG file";
+    }
     return refusal.c_str();
 }
 
@@ -53,11 +59,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rawFromRgbaTurned(const unsigned char* rgba,
     } catch (const std::bad_alloc&) {
         return 0;
     }
-}
-
-// The same, of a picture to be taken as it is (as the browser turned it).
-extern "C" EMSCRIPTEN_KEEPALIVE int rawFromRgba(const unsigned char* rgba, int width, int height,
-                                                unsigned char* raw)
-{
-    return rawFromRgbaTurned(rgba, width, height, 1, raw);
 }

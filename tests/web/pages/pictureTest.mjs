@@ -5,7 +5,7 @@
 
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {after, before, describe, it} from "node:test";
@@ -64,10 +64,11 @@ async function showsQuadrants(page) {
   return {ok: seen.every((colour, i) => kit.near(colour, wanted[i])), seen};
 }
 
-// An opaque picture of an odd size with smooth and sharp changes: stretched
-// both ways, every filter tap counts.
-async function gradientPng(page) {
-  const url = await page.evaluate(() => {
+// An opaque picture of an odd size with smooth and sharp changes, as the
+// browser's encoder writes it in `type`: stretched both ways, every filter
+// tap counts, and no turn or mirror of it looks the same.
+async function gradientPicture(page, type) {
+  const url = await page.evaluate((type) => {
     const canvas = document.createElement("canvas");
     canvas.width = 333;
     canvas.height = 211;
@@ -80,38 +81,136 @@ async function gradientPng(page) {
       }
     }
     context.putImageData(image, 0, 0);
-    return canvas.toDataURL("image/png");
-  });
+    return canvas.toDataURL(type, 0.95);
+  }, type);
   return Buffer.from(url.slice(url.indexOf(",") + 1), "base64");
 }
 
-describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no --makeraw given"}, () => {
-  it("a PNG becomes the same 1,572,864 bytes in the page as with makeraw", async () => {
-    const browser = await kit.launchBrowser();
-    const folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
-    try {
-      const page = await kit.openPage(browser, kit.fileUrl(kit.program("tremlin")));
-      const png = await gradientPng(page);
-      writeFileSync(join(folder, "picture.png"), png);
-      const made = spawnSync(kit.makeraw, [join(folder, "picture.png"), join(folder, "earth.raw")],
-                             {encoding: "utf8"});
-      assert.equal(made.status, 0, made.stderr);
-      const inPage = await page.evaluate(async (base64) => {
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const raw = await rawFromPicture(await decodePicture(bytes));
-        let text = "";
-        for (let i = 0; i < raw.length; i += 0x8000) text += String.fromCharCode(...raw.subarray(i, i + 0x8000));
-        return btoa(text);
-      }, png.toString("base64"));
-      const expected = readFileSync(join(folder, "earth.raw"));
-      const actual = Buffer.from(inPage, "base64");
-      assert.equal(actual.length, expected.length);
-      assert.ok(actual.equals(expected), "the page's raw image differs from makeraw's");
-      await page.close();
-    } finally {
-      await browser.close();
-      rmSync(folder, {recursive: true, force: true});
+// EXIF data (a TIFF structure) whose one directory holds the orientation, a
+// SHORT, in Intel's byte order or Motorola's.
+function exifData(orientation, littleEndian) {
+  const tiff = Buffer.alloc(26);
+  const u16 = (value, at) => (littleEndian ? tiff.writeUInt16LE(value, at) : tiff.writeUInt16BE(value, at));
+  const u32 = (value, at) => (littleEndian ? tiff.writeUInt32LE(value, at) : tiff.writeUInt32BE(value, at));
+  tiff.write(littleEndian ? "II" : "MM", 0, "latin1");
+  u16(42, 2);
+  u32(8, 4);  // the directory
+  u16(1, 8);  // one entry
+  u16(0x0112, 10);
+  u16(3, 12);
+  u32(1, 14);
+  u16(orientation, 18);
+  return tiff;
+}
+
+// The JPEG with an APP1 segment of that EXIF data right after its start.
+function withExif(jpeg, orientation, littleEndian = false) {
+  const payload = Buffer.concat([Buffer.from("Exif\0\0", "latin1"), exifData(orientation, littleEndian)]);
+  const segment = Buffer.alloc(4);
+  segment.writeUInt16BE(0xffe1, 0);
+  segment.writeUInt16BE(2 + payload.length, 2);
+  return Buffer.concat([jpeg.subarray(0, 2), segment, payload, jpeg.subarray(2)]);
+}
+
+// The raw image the page made of its last picture taken, as the program
+// reads it.
+async function pageRaw(page) {
+  const base64 = await page.evaluate(() => {
+    let text = "";
+    for (let i = 0; i < ownPicture.length; i += 0x8000) {
+      text += String.fromCharCode(...ownPicture.subarray(i, i + 0x8000));
     }
+    return btoa(text);
+  });
+  return Buffer.from(base64, "base64");
+}
+
+// makeraw run on the file: {status, reason} (what follows "makeraw: FILE: "),
+// and the raw image when it made one.
+function makerawOf(path, folder) {
+  const output = join(folder, "makeraw-earth.raw");
+  rmSync(output, {force: true});
+  const made = spawnSync(kit.makeraw, [path, output], {encoding: "utf8"});
+  const prefix = `makeraw: ${path}: `;
+  const reason = made.stderr.startsWith(prefix) ? made.stderr.slice(prefix.length).replace(/\n$/, "") : made.stderr;
+  return {status: made.status, reason, raw: made.status === 0 ? readFileSync(output) : null};
+}
+
+// The reason in the page's message.
+async function pageRefusal(page) {
+  await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
+  const said = await page.$eval("#messageText", (p) => p.textContent);
+  const [, reason] = said.match(/^\S+ cannot be used: (.*)\. The demo keeps its picture\.$/) ?? [];
+  assert.ok(reason !== undefined, said);
+  await page.click("#dismiss");
+  return reason;
+}
+
+describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no --makeraw given"}, () => {
+  const session = kit.testBrowser();
+  let folder;
+  before(() => {
+    folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
+  });
+  after(() => {
+    rmSync(folder, {recursive: true, force: true});
+  });
+
+  // Each orientation is turned once, by makeraw's code: the browser, which
+  // would turn it too, is given the file with its orientation cleared.
+  it("a PNG and JPEGs of each turn become the same 1,572,864 bytes in the page as with makeraw", async () => {
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
+    const jpeg = await gradientPicture(page, "image/jpeg");
+    const files = [
+      {name: "gradient.png", bytes: await gradientPicture(page, "image/png")},
+      {name: "upright.jpg", bytes: withExif(jpeg, 1)},
+      {name: "upside-down.jpg", bytes: withExif(jpeg, 3)},
+      {name: "turned-right.jpg", bytes: withExif(jpeg, 6, true)},
+      {name: "turned-left.jpg", bytes: withExif(jpeg, 8)},
+    ];
+    for (const {name, bytes} of files) {
+      const path = join(folder, name);
+      writeFileSync(path, bytes);
+      const made = makerawOf(path, folder);
+      assert.equal(made.status, 0, `${name}: ${made.reason}`);
+      const running = await page.evaluateHandle(() => instance);
+      await choosePicture(page, path);
+      await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, running);
+      const raw = await pageRaw(page);
+      assert.equal(raw.length, made.raw.length, name);
+      assert.ok(raw.equals(made.raw), `${name}: the page's raw image differs from makeraw's`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // Files said no to before anything is decoded (the size as shown, after
+  // the turn; the file's size before it is read): the page gives makeraw's
+  // reason, word for word, and keeps its program.
+  it("a file makeraw refuses is refused in the page with makeraw's words", async () => {
+    const sideways = Buffer.concat([pngHeader(40000, 10), pngChunkHead("eXIf", exifData(6, false))]);
+    const files = [
+      {name: "square.png", bytes: pngHeader(16384, 16384)},
+      {name: "sideways.png", bytes: sideways},
+      {name: "arithmetic.jpg", bytes: jpegHeader(64, 32, 0xc9)},
+      {name: "arithmetic-progressive.jpg", bytes: jpegHeader(64, 32, 0xca)},
+      {name: "text.txt", bytes: Buffer.from("PNG\n")},
+      {name: "huge.png", bytes: pngHeader(64, 32), fileSize: 128 * 1024 * 1024 + 1},
+    ];
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
+    const running = await page.evaluateHandle(() => instance);
+    for (const {name, bytes, fileSize} of files) {
+      const path = join(folder, name);
+      writeFileSync(path, bytes);
+      if (fileSize) truncateSync(path, fileSize);  // sparse: nothing is written
+      const made = makerawOf(path, folder);
+      assert.equal(made.status, 1, name);
+      await choosePicture(page, path);
+      assert.equal(await pageRefusal(page), made.reason, name);
+    }
+    assert.equal(await page.evaluate((old) => instance === old, running), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });
 
@@ -129,6 +228,15 @@ function pngHeader(width, height) {
   return bytes;
 }
 
+// A chunk after those: its length, type and data (its check sum left out, as
+// the file is cut there).
+function pngChunkHead(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, "latin1");
+  return Buffer.concat([head, data]);
+}
+
 // A JPEG's start, an APP0 segment, then a frame header (baseline 0xc0,
 // progressive 0xc2) claiming a size.
 function jpegHeader(width, height, frame = 0xc0) {
@@ -142,15 +250,15 @@ const tooLarge = (width, height) => `picture too large: ${width} × ${height}, t
   "pixels a side and 67108864 pixels in all";
 
 // Refused by the size its header claims, before any decoding, in makeraw's
-// words; a size within the bounds goes on to the decoder (which finds the
-// rest missing).
+// words; a size within the bounds, or none, goes on to the decoder (which
+// finds the rest missing).
 const claims = [
   {name: "square.png", bytes: pngHeader(16384, 16384), refusal: tooLarge(16384, 16384)},
   {name: "wide.png", bytes: pngHeader(32769, 1), refusal: tooLarge(32769, 1)},
   {name: "huge.png", bytes: pngHeader(0xffffffff, 0xffffffff), refusal: tooLarge(4294967295, 4294967295)},
   {name: "photo.jpg", bytes: jpegHeader(8193, 8193), refusal: tooLarge(8193, 8193)},
   {name: "tall.jpg", bytes: jpegHeader(10, 40000, 0xc2), refusal: tooLarge(10, 40000)},
-  {name: "noSize.jpg", bytes: jpegHeader(100, 0), refusal: "damaged: its size cannot be read"},
+  {name: "noSize.jpg", bytes: jpegHeader(100, 0), refusal: null},
   {name: "fits.png", bytes: pngHeader(16384, 4096), refusal: null},
   {name: "fits.jpg", bytes: jpegHeader(32768, 2048), refusal: null},
 ];
