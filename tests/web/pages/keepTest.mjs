@@ -37,8 +37,10 @@ async function downloaded(name) {
 
 // A picture's frames as the browser decodes them: {width, height, frames:
 // [{rgba, duration}]}, the colours as stored.
-async function decode(page, bytes, type) {
-  const result = await page.evaluate(async (base64, type) => {
+// The frames' pixels come back only for the frames named in `wanted` (all
+// when it is null): a hundred whole frames are more than a page hands back.
+async function decode(page, bytes, type, wanted = null) {
+  const result = await page.evaluate(async (base64, type, wanted) => {
     const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const decoder = new ImageDecoder({data, type, colorSpaceConversion: "none", premultiplyAlpha: "none"});
     await decoder.tracks.ready;
@@ -47,6 +49,11 @@ async function decode(page, bytes, type) {
     const frames = [];
     for (let i = 0; i < count; i++) {
       const {image} = await decoder.decode({frameIndex: i});
+      if (wanted !== null && !wanted.includes(i)) {
+        frames.push({rgba: "", duration: image.duration, width: image.displayWidth, height: image.displayHeight});
+        image.close();
+        continue;
+      }
       const copy = new OffscreenCanvas(image.displayWidth, image.displayHeight);
       const context = copy.getContext("2d");
       context.drawImage(image, 0, 0);
@@ -57,7 +64,7 @@ async function decode(page, bytes, type) {
       image.close();
     }
     return frames;
-  }, bytes.toString("base64"), type);
+  }, bytes.toString("base64"), type, wanted);
   return result.map((frame) => ({...frame, rgba: Buffer.from(frame.rgba, "base64")}));
 }
 
@@ -102,7 +109,7 @@ describe("a picture to keep", () => {
     }
     const gif = await downloaded("halvex-frame5.gif");
     assert.equal(gif.subarray(0, 6).toString("latin1"), "GIF89a");
-    const frames = await decode(page, gif, "image/gif");
+    const frames = await decode(page, gif, "image/gif", [...shots.keys()]);
     assert.equal(frames.length, 100);
     for (const [index, shot] of shots) {
       const frame = frames[index];
@@ -112,7 +119,7 @@ describe("a picture to keep", () => {
       assert.ok(largestDifference(frame.rgba, shot.rgba) <= 26, `frame ${index}`);
     }
     // The wave moves between them.
-    assert.ok(largestDifference(frames[0].rgba, frames[49].rgba) > 26);
+    assert.ok(largestDifference(frames[0].rgba, frames[50].rgba) > 26);
     await page.waitForFunction(() => document.getElementById("record").textContent === "Record",
                                {timeout: kit.deadlineMs});
     assert.deepEqual(page.errors, []);
