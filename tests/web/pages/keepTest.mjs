@@ -109,7 +109,7 @@ describe("a picture to keep", () => {
     }
     const gif = await downloaded("halvex-frame5.gif");
     assert.equal(gif.subarray(0, 6).toString("latin1"), "GIF89a");
-    const frames = await decode(page, gif, "image/gif", [...shots.keys()]);
+    const frames = await decode(page, gif, "image/gif", [...shots.keys(), 25]);
     assert.equal(frames.length, 100);
     for (const [index, shot] of shots) {
       const frame = frames[index];
@@ -118,8 +118,8 @@ describe("a picture to keep", () => {
       // Six levels of red and blue, seven of green: half a step at most.
       assert.ok(largestDifference(frame.rgba, shot.rgba) <= 26, `frame ${index}`);
     }
-    // The wave moves between them.
-    assert.ok(largestDifference(frames[0].rgba, frames[50].rgba) > 26);
+    // The wave moves: frame 25 is 50 ticks on.
+    assert.ok(largestDifference(frames[0].rgba, frames[25].rgba) > 26);
     await page.waitForFunction(() => document.getElementById("record").textContent === "Record",
                                {timeout: kit.deadlineMs});
     assert.deepEqual(page.errors, []);
