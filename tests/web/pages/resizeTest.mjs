@@ -7,6 +7,8 @@ import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
+kit.skipWithout("phone");
+
 const phone = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const sizes = [
   {name: "phone upright", width: 390, height: 844},

@@ -1,11 +1,12 @@
-// What the web platform's tests share: Debian's Chromium driven by
-// puppeteer-core, a static server of the pages, a program's page on the
+// What the web platform's tests share: the engine's browser (../kit.mjs),
+// a static server of the pages, a program's page on the
 // manual clock at its desktop window's size, input at pinned frames as the
 // shot tool gives it on the desktop, the canvas's pixels, the desktop's
 // pictures (PNG) and the comparison of the two.
 //
 // Every test file runs as
 //   node <file> --pages <folder of the pages> [--shot <shot tool>] --program <name>
+//        [--engine chromium|firefox|webkit]
 // and uses node:test; testBrowser starts its browser and server and stops
 // them at the end.
 
@@ -17,7 +18,7 @@ import {inflateSync} from "node:zlib";
 
 import {canvasPoint, canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
 
-export {consoleText, deadlineMs, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
+export {consoleText, deadlineMs, engine, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
 
 // --- The command line ----------------------------------------------------------
 
@@ -53,8 +54,6 @@ export const programs = Object.fromEntries(
 export async function openProgram(browser, server, name, {manualClock = true} = {}) {
   const {width, height} = programs[name];
   const page = await browser.newPage();
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
   await page.setViewport({width: width + 600, height: height + 300});
   await page.goto(server.url(`${name}.html${manualClock ? "?plomatClock=manual" : ""}`));
   await page.waitForFunction(() => typeof instance !== "undefined" && instance !== null,
@@ -87,7 +86,7 @@ export async function advance(page, ms) {
   await page.evaluate((ms) => instance.plomatAdvance(ms), ms);
 }
 
-// Chromium hands moves to the page with its next animation frame: after
+// A browser hands moves to the page with its next animation frame: after
 // one, the page has had every event sent before it.
 export async function eventsDelivered(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
