@@ -432,14 +432,20 @@ async function launchWebkit({webgl = true} = {}) {
       run: (script) => act(() => driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1]; ${script}.then(done);`)),
       goto: (url) => act(() => driver.get(url)),
-      // The window's size less its toolbar's is the page's.
-      setViewport: ({width, height}) => act(async () => {
-        await driver.manage().window().setRect({x: 0, y: 0, width, height});
-        const inner = await driver.executeScript("return [innerWidth, innerHeight]");
-        await driver.manage().window().setRect({x: 0, y: 0, width: 2 * width - inner[0], height: 2 * height - inner[1]});
-        await poll(async () => {
-          const [w, h] = await driver.executeScript("return [innerWidth, innerHeight]");
-          return w === width && h === height;
+      // The window's size less its toolbar's is the page's; the window
+      // takes a new size in its own time.
+      setViewport: ({width, height}) => act(() => {
+        let asked = null;
+        return poll(async () => {
+          const [innerWidth, innerHeight, outerWidth, outerHeight] =
+            await driver.executeScript("return [innerWidth, innerHeight, outerWidth, outerHeight]");
+          if (innerWidth === width && innerHeight === height) return true;
+          const wanted = {x: 0, y: 0, width: outerWidth + width - innerWidth, height: outerHeight + height - innerHeight};
+          if (!asked || asked.width !== wanted.width || asked.height !== wanted.height) {
+            asked = wanted;
+            await driver.manage().window().setRect(wanted);
+          }
+          return false;
         }, deadlineMs, `a page of ${width} x ${height}`);
       }),
       title: () => act(() => driver.getTitle()),

@@ -16,7 +16,7 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {inflateSync} from "node:zlib";
 
-import {canvasPoint, canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
+import {canvasPoint, canvasRgba, deadlineMs, engine, webPrograms} from "../kit.mjs";
 
 export {consoleText, deadlineMs, engine, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
 
@@ -200,6 +200,11 @@ export function readPng(path) {
   }
   return {width, height, rgb: channels === 3 ? out : rgbOf(out, width * height)};
 }
+
+// The colour step a slider may be off the desktop's in the engine: WebKit
+// draws the groove's face (0.475, 0.3, 0.3) one step greener and bluer
+// (121, 77, 77 against 121, 76, 76).
+export const sliderStep = engine === "webkit" ? 1 : 0;
 
 // The pixels of a region {x, y, width, height} (from the top left) whose
 // colour differs between two pictures of one size by more than `step` in a
