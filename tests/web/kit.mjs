@@ -19,7 +19,9 @@
 // are named and behave as puppeteer's, so that a test reads the same for
 // all three:
 //   page.goto(url)                       loads it, resolving once loaded
-//   page.setViewport({width, height})    the page's size in CSS pixels
+//   page.setViewport({width, height, deviceScaleFactor, isMobile, hasTouch})
+//                                        the page's size in CSS pixels; the others
+//                                        as the engine can (features.phone)
 //   page.evaluate(fn, ...args)           fn's (awaited) value, run in the page;
 //                                        args and value are plain data (JSON)
 //   page.waitForFunction(fn, {timeout}, ...args)   until fn's value is truthy
@@ -74,11 +76,10 @@ export const engine = engineOption();
 
 // What a test may need that not every engine's driver gives, and why.
 export const features = {
-  touch: {webkit: "WebKitWebDriver dispatches no touch input"},
-  phone: {
-    firefox: "phone emulation (a touch screen, a mobile viewport) is Chromium's DevTools protocol",
-    webkit: "phone emulation (a touch screen, a mobile viewport) is Chromium's DevTools protocol",
-  },
+  touch: {webkit: "WebKitWebDriver hands a touch pointer's actions to the page as mouse events"},
+  // A phone's size and density (setViewport's deviceScaleFactor); Firefox
+  // takes the density but not isMobile or hasTouch.
+  phone: {webkit: "WebKitWebDriver sets no device pixel ratio but the screen's"},
   preload: {webkit: "WebKitWebDriver runs no script before the page's own"},
 };
 
@@ -434,7 +435,8 @@ async function launchWebkit({webgl = true} = {}) {
       goto: (url) => act(() => driver.get(url)),
       // The window's size less its toolbar's is the page's; the window
       // takes a new size in its own time.
-      setViewport: ({width, height}) => act(() => {
+      setViewport: ({width, height, deviceScaleFactor = 1}) => act(() => {
+        if (deviceScaleFactor !== 1) throw new Error(`in webkit: ${features.phone.webkit}`);
         let asked = null;
         return poll(async () => {
           const [innerWidth, innerHeight, outerWidth, outerHeight] =
