@@ -45,9 +45,10 @@
 // the reason for node:test's {skip}; features lists what each lacks.
 
 import {spawn} from "node:child_process";
-import {readdirSync, readFileSync, existsSync} from "node:fs";
+import {existsSync, readdirSync, readFileSync} from "node:fs";
 import {createServer} from "node:http";
 import {createServer as createNetServer} from "node:net";
+import {constants} from "node:os";
 import {extname, join, normalize, sep} from "node:path";
 import {fileURLToPath} from "node:url";
 import {after, before} from "node:test";
@@ -142,7 +143,7 @@ process.once("exit", () => {
   for (const child of children) child.kill("SIGKILL");
 });
 for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
-  process.once(signal, () => process.exit(128));
+  process.once(signal, () => process.exit(128 + constants.signals[signal]));
 }
 
 function stop(child) {

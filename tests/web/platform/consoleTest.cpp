@@ -6,6 +6,7 @@
 //   webConsoleTest [GoogleTest's options] [--engine chromium|firefox|webkit]
 #include "harness.h"
 
+#include <cstdio>
 #include <cstring>
 
 using namespace e2e;
@@ -100,5 +101,12 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--engine") == 0)
             engine = argv[i + 1];
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // ctest runs one program's case a test: a filter that names no program
+    // of the catalogue must not pass.
+    if (testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no case of this test matches the filter\n");
+        return 1;
+    }
+    return status;
 }
