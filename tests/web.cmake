@@ -60,6 +60,13 @@ endforeach()
 
 # --- The platform's tests ---
 if(PLOMAT_NODE)
+  # The kit's driver itself, on a page of its own: input as a user's, the
+  # page's errors seen.
+  foreach(engine ${plomatWebEngines})
+    plomat_web_test(NAME web.kit ENGINE ${engine} TIMEOUT 120
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/kitTest.mjs)
+  endforeach()
+
   foreach(engine ${plomatWebEngines})
     foreach(program ${webPrograms})
       # The desktop's pictures come from the shot tool, built when libwebp is there.

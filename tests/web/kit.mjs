@@ -23,7 +23,7 @@
 //                                        the page's size in CSS pixels; the others
 //                                        as the engine can (features.phone)
 //   page.evaluate(fn, ...args)           fn's (awaited) value, run in the page;
-//                                        args and value are plain data (JSON)
+//                                        args and value pass as JSON does
 //   page.waitForFunction(fn, {timeout}, ...args)   until fn's value is truthy
 //   page.$eval(selector, fn, ...args), page.$$eval(selector, fn, ...args)
 //   page.waitForSelector(selector, {timeout}), page.click(selector)
@@ -191,21 +191,26 @@ async function freePort() {
 
 // The text of a script that runs expression (its value awaited) and hands
 // `done` {value} or {error}, with the page's uncaught errors since the last
-// such script when they are gathered in the page (gatherErrors).
+// such script when they are gathered in the page (gatherErrors). The
+// ResizeObserver loop notice is an error event with nothing thrown, which
+// the other engines' drivers do not report as an error either: a resize
+// seen late is seen in the next frame.
 function wrapped(expression, gatherErrors) {
   const errors = gatherErrors
     ? `(() => {
          if (!window.plomatTestErrors) {
            window.plomatTestErrors = [];
-           addEventListener("error", (e) => plomatTestErrors.push(e.message));
+           addEventListener("error", (e) => {
+             if (!(e.error == null && /^ResizeObserver loop/.test(e.message))) plomatTestErrors.push(e.message);
+           });
            addEventListener("unhandledrejection", (e) => plomatTestErrors.push(String(e.reason && e.reason.message || e.reason)));
          }
          return plomatTestErrors.splice(0);
        })()`
     : "[]";
   return `Promise.resolve().then(() => (${expression})).then(
-    (value) => ({value: value === undefined ? null : value, errors: ${errors}}),
-    (error) => ({error: String(error && error.stack || error), errors: ${errors}}))`;
+    (value) => ({value: JSON.stringify(value === undefined ? null : value), errors: ${errors}}),
+    (error) => ({error: String(error) + (error && error.stack ? "\\n" + error.stack : ""), errors: ${errors}}))`;
 }
 
 const call = (fn, args) => `(${fn.toString()})(...${JSON.stringify(args)})`;
@@ -236,7 +241,7 @@ class Page {
     const result = await this.back.run(wrapped(expression, this.back.gathersErrors));
     this.errors.push(...result.errors);
     if ("error" in result) throw new Error(`in the page: ${result.error}`);
-    return result.value;
+    return JSON.parse(result.value);
   }
 
   goto(url) { return this.back.goto(url); }
