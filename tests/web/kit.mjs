@@ -447,7 +447,13 @@ async function launchWebkit({webgl = true} = {}) {
         return poll(async () => {
           const [innerWidth, innerHeight, outerWidth, outerHeight] =
             await driver.executeScript("return [innerWidth, innerHeight, outerWidth, outerHeight]");
-          if (innerWidth === width && innerHeight === height) return true;
+          // The size holds over two frames: a new window may yet give its
+          // toolbar room after its first frames.
+          if (innerWidth === width && innerHeight === height) {
+            return driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+              requestAnimationFrame(() => requestAnimationFrame(
+                () => done(innerWidth === ${width} && innerHeight === ${height})));`);
+          }
           const wanted = {x: 0, y: 0, width: outerWidth + width - innerWidth, height: outerHeight + height - innerHeight};
           if (!asked || asked.width !== wanted.width || asked.height !== wanted.height) {
             asked = wanted;
