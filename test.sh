@@ -15,8 +15,10 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 installPackages $buildPackages $packagingPackages $packageTestPackages \
     googletest libgtest-dev xvfb libx11-dev libxtst-dev libstb-dev libbenchmark-dev libwebp-dev pngquant \
-    libtinyxml2-dev chromium nodejs emscripten
-# The browser tests' puppeteer-core (package.json), which drives the system's Chromium.
+    libtinyxml2-dev chromium nodejs emscripten firefox-esr webkit2gtk-driver
+# The browser tests' puppeteer-core and selenium-webdriver (package.json),
+# which drive the system's Chromium and Firefox ESR, and WebKitGTK's
+# MiniBrowser through WebKitWebDriver.
 command -v npm >/dev/null || installPackages npm
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$top" --no-audit --no-fund --silent
 

@@ -2,8 +2,13 @@
 # every build of it) from its own sources with Emscripten, in web-build/ and
 # web/ of this build, as scripts/webPackage.sh makes the user's, so the tests
 # always open the pages of the sources they were built from. They open them
-# in Debian's Chromium, headless, driven by puppeteer-core (npm ci at the top
-# installs it; no browser is downloaded). Label "web". The platform's tests
+# in each of three engines (tests/web/kit.mjs): Debian's Chromium and Firefox
+# ESR, driven by puppeteer-core, and WebKitGTK's MiniBrowser, driven by
+# selenium-webdriver (npm ci at the top installs both; no browser is
+# downloaded). Each test runs once an engine, named
+# web.<test>[.<program>].<engine>, labelled "web" and "web-<engine>"; a case
+# an engine's driver cannot give is skipped there, saying why; the tests of
+# the page's own panels and faults use Chromium's driver alone. The platform's tests
 # hold each page against the desktop program of this build on Xvfb
 # (pictures by the shot tool). Without node or Emscripten the tests are left
 # out, and configuring says so.
@@ -23,6 +28,20 @@ else()
     COMMENT "Making the browser pages in ${plomatWebPages}"
     VERBATIM)
 endif()
+set(plomatWebEngines chromium firefox webkit)
+# The code tests/web/kit.mjs ends a test with when its engine cannot run it.
+set(plomatWebSkipCode 77)
+
+# plomat_web_test(NAME <name> ENGINE <engine> TIMEOUT <s> COMMAND <node script and arguments>)
+# The test <name>.<engine>, the script run with --engine <engine>.
+function(plomat_web_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;ENGINE;TIMEOUT" "COMMAND")
+  add_test(NAME ${arg_NAME}.${arg_ENGINE}
+    COMMAND ${PLOMAT_NODE} ${arg_COMMAND} --engine ${arg_ENGINE})
+  set_tests_properties(${arg_NAME}.${arg_ENGINE} PROPERTIES LABELS "web;web-${arg_ENGINE}"
+    TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE ${plomatWebSkipCode}
+    ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
+endfunction()
 
 # What the tests expect of each program (tests/expected/programs.cmake), for
 # the tests' own kits (tests/web/*/): webPrograms.json, named to them by
@@ -116,45 +135,56 @@ gtest_discover_tests(webGlLayerTest TEST_PREFIX web. PROPERTIES LABELS behaviour
 # The lighting test's probe is the web build's (web/platform.cmake).
 plomat_tests_left_out(web/platform/lightingProbe.cpp)
 if(webTests)
-  foreach(program ${webPrograms})
-    # The desktop's pictures come from the shot tool, built when libwebp is there.
-    if(TARGET shot)
-      foreach(test pixels sliders)
-        add_test(NAME web.${test}.${program}
-          COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
-                  --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
-        set_tests_properties(web.${test}.${program} PROPERTIES LABELS web TIMEOUT 180
-          ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
-      endforeach()
-    endif()
-    get_property(picture GLOBAL PROPERTY plomat_${program}_picture)
-    if(picture)
-      add_test(NAME web.exit.${program}
-        COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/exitTest.mjs
-                --pages ${plomatWebPages} --program ${program})
-      set_tests_properties(web.exit.${program} PROPERTIES LABELS web TIMEOUT 60
-        ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
-    endif()
+  # The kit's driver itself, on a page of its own: input as a user's, the
+  # page's errors seen.
+  foreach(engine ${plomatWebEngines})
+    plomat_web_test(NAME web.kit ENGINE ${engine} TIMEOUT 120
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/kitTest.mjs)
+  endforeach()
+
+  foreach(engine ${plomatWebEngines})
+    foreach(program ${webPrograms})
+      # The desktop's pictures come from the shot tool, built when libwebp is there.
+      if(TARGET shot)
+        foreach(test pixels sliders)
+          plomat_web_test(NAME web.${test}.${program} ENGINE ${engine} TIMEOUT 300
+            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/${test}Test.mjs
+                    --pages ${plomatWebPages} --shot $<TARGET_FILE:shot> --program ${program})
+        endforeach()
+      endif()
+      get_property(picture GLOBAL PROPERTY plomat_${program}_picture)
+      if(picture)
+        plomat_web_test(NAME web.exit.${program} ENGINE ${engine} TIMEOUT 120
+          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/exitTest.mjs
+                  --pages ${plomatWebPages} --program ${program})
+      endif()
+    endforeach()
   endforeach()
 
   # The vertex shader's lighting against the CPU's rule (web::litColour), by
   # the probe the web build makes beside the pages.
-  add_test(NAME web.lighting
-    COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/lightingTest.mjs
+  plomat_web_test(NAME web.lighting ENGINE chromium TIMEOUT 60
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/platform/lightingTest.mjs
             --probe ${CMAKE_BINARY_DIR}/web-build/probe)
-  set_tests_properties(web.lighting PROPERTIES LABELS web TIMEOUT 60)
 
   # The help text and the lines keys print, against the desktop's on Xvfb
-  # (the kit runs the desktop side, console.mjs the page).
+  # (the kit runs the desktop side, console.mjs the page), in each engine.
   add_executable(webConsoleTest web/platform/consoleTest.cpp)
-  target_link_libraries(webConsoleTest PRIVATE e2eHarness GTest::gtest_main)
+  target_link_libraries(webConsoleTest PRIVATE e2eHarness GTest::gtest)
   target_compile_definitions(webConsoleTest PRIVATE
     PLOMAT_NODE="${PLOMAT_NODE}" WEB_PAGES="${plomatWebPages}"
     WEB_CONSOLE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/web/platform/console.mjs")
   add_dependencies(webConsoleTest ${webPrograms})
-  gtest_discover_tests(webConsoleTest TEST_PREFIX web.
-    PROPERTIES LABELS web TIMEOUT 120 ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile}
-    DISCOVERY_TIMEOUT 60)
+  # One test a program and engine: web.console.<program>.<engine>.
+  foreach(engine ${plomatWebEngines})
+    foreach(program ${webPrograms})
+      add_test(NAME web.console.${program}.${engine}
+        COMMAND webConsoleTest --gtest_filter=Pages/WebConsole.*/${program} --engine ${engine})
+      set_tests_properties(web.console.${program}.${engine} PROPERTIES LABELS "web;web-${engine}"
+        TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
+    endforeach()
+  endforeach()
 else()
   plomat_tests_left_out(web/platform/consoleTest.cpp)
 endif()
@@ -162,20 +192,26 @@ endif()
 # --- The pages' tests ---
 # The page around each program (web/page/): it starts from disk and from a
 # server with its help text in the console panel, its key buttons type the
-# keys, touch drives the sliders, it follows a phone's sizes, it takes a
-# picture of one's own, says so without WebGL, and the folder's index and
-# zip hold the five. Each test file runs in its own Chromium.
+# keys, touch drives the sliders, it takes a picture of one's own, says so
+# without WebGL, and the folder's index and zip hold every page, in each
+# engine. The keyboard's walk, the program's shape, the faults, the
+# console's cost, and the panels and lesson pages (Inside, Source, Save
+# picture, Record, the pairs) use Chromium's driver alone. Each test file
+# runs in its own browser.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(webTests)
-  foreach(test start keys keyboard touch shape picture faults log noWebgl index inside pair keep)
-    set(extra "")
-    if(test STREQUAL "picture" AND TARGET makeraw)
-      set(extra --makeraw $<TARGET_FILE:makeraw>)
+  foreach(engine ${plomatWebEngines})
+    set(tests start keys touch picture noWebgl index)
+    if(engine STREQUAL "chromium")
+      list(APPEND tests keyboard shape faults log inside pair keep)
     endif()
-    add_test(NAME web.pages.${test}
-      COMMAND ${PLOMAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages}
-              ${extra})
-    set_tests_properties(web.pages.${test} PROPERTIES LABELS web TIMEOUT 180
-      ENVIRONMENT PLOMAT_WEB_PROGRAMS=${webProgramsFile})
+    foreach(test ${tests})
+      set(extra "")
+      if(test STREQUAL "picture" AND TARGET makeraw)
+        set(extra --makeraw $<TARGET_FILE:makeraw>)
+      endif()
+      plomat_web_test(NAME web.pages.${test} ENGINE ${engine} TIMEOUT 300
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/web/pages/${test}Test.mjs ${plomatWebPages} ${extra})
+    endforeach()
   endforeach()
 endif()

@@ -1,18 +1,104 @@
-// What both web kits (platform/kit.mjs, pages/pageKit.mjs) build on:
-// Debian's Chromium driven by puppeteer-core, a static server of one
-// folder, the programs' facts as the build writes them, and ways to read a
-// page (its console panel, its canvas's pixels).
+// What both web kits (platform/kit.mjs, pages/pageKit.mjs) build on: one
+// way to drive a page in each of three browser engines, a static server of
+// one folder, the programs' facts as the build writes them, and ways to read
+// a page (its console panel, its canvas's pixels).
+//
+// The engine is named on the test's command line, --engine chromium (the
+// default), firefox or webkit:
+//   chromium  Debian's chromium, headless, WebGL on SwiftShader, driven by
+//             puppeteer-core over the DevTools protocol;
+//   firefox   Debian's firefox-esr, headless, driven by puppeteer-core over
+//             WebDriver BiDi; it needs an X display for WebGL, so it runs on
+//             an Xvfb of its own;
+//   webkit    WebKitGTK's MiniBrowser, driven by selenium-webdriver through
+//             WebKitWebDriver (webkit2gtk-driver), on an Xvfb of its own.
+// Each launched browser owns its Xvfb and its driver; closing the browser,
+// or the test process ending, stops them.
+//
+// A page (browser.newPage()) offers the same calls in every engine; they
+// are named and behave as puppeteer's, so that a test reads the same for
+// all three:
+//   page.goto(url)                       loads it, resolving once loaded
+//   page.setViewport({width, height, deviceScaleFactor, isMobile, hasTouch})
+//                                        the page's size in CSS pixels; the others
+//                                        as the engine can (features.phone)
+//   page.evaluate(fn, ...args)           fn's (awaited) value, run in the page;
+//                                        args and value pass as JSON does
+//   page.waitForFunction(fn, {timeout}, ...args)   until fn's value is truthy
+//   page.$eval(selector, fn, ...args), page.$$eval(selector, fn, ...args)
+//   page.waitForSelector(selector, {timeout}), page.click(selector)
+//   page.keyboard.type(text), page.keyboard.press(key)   keys as puppeteer names them
+//   page.mouse.move(x, y), page.mouse.down(), page.mouse.up()
+//   page.touch()                         a finger: start({x, y}), move({x, y}), end()
+//                                        (the pointer and the finger go to the CSS
+//                                        pixel that holds the point: engines round
+//                                        a fraction differently)
+//   page.chooseFile(button, input, path) path given to the file input, in chromium
+//                                        through the file chooser the button opens
+//   page.title(), page.close()
+//   page.errors                          the page's uncaught errors (messages); in
+//                                        webkit, as of the last call, from the first
+//                                        call after the page loaded
+//   page.engine, page.native             the engine's name, its own page object
+// A case needs what one engine lacks: skipWithout(feature) ends the whole
+// test file as skipped (ctest's SKIP_RETURN_CODE), lacking(feature) gives
+// the reason for node:test's {skip}; features lists what each lacks.
 
-import {readFileSync} from "node:fs";
+import {spawn} from "node:child_process";
+import {existsSync, readdirSync, readFileSync} from "node:fs";
 import {createServer} from "node:http";
+import {createServer as createNetServer} from "node:net";
+import {constants} from "node:os";
 import {extname, join, normalize, sep} from "node:path";
 import {fileURLToPath} from "node:url";
 import {after, before} from "node:test";
 
 import puppeteer from "puppeteer-core";
+import {Builder, Button, Key, Origin} from "selenium-webdriver";
 
 export const sourceDir = fileURLToPath(new URL("../..", import.meta.url));
 export const deadlineMs = 15000;
+
+// --- The engine ----------------------------------------------------------------
+
+export const engines = ["chromium", "firefox", "webkit"];
+
+function engineOption() {
+  const argv = process.argv;
+  const at = argv.indexOf("--engine");
+  const name = at >= 0 ? argv[at + 1] : "chromium";
+  if (!engines.includes(name)) {
+    throw new Error(`--engine ${name}: one of ${engines.join(", ")}`);
+  }
+  return name;
+}
+
+export const engine = engineOption();
+
+// What a test may need that not every engine's driver gives, and why.
+export const features = {
+  touch: {webkit: "WebKitWebDriver hands a touch pointer's actions to the page as mouse events"},
+  // A phone's size and density (setViewport's deviceScaleFactor); Firefox
+  // takes the density but not isMobile or hasTouch.
+  phone: {webkit: "WebKitWebDriver sets no device pixel ratio but the screen's"},
+  preload: {webkit: "WebKitWebDriver runs no script before the page's own"},
+};
+
+// The reason the engine lacks feature, or false.
+export function lacking(feature) {
+  return features[feature]?.[engine] ?? false;
+}
+
+// The return code ctest counts as a skip (SKIP_RETURN_CODE in tests/web.cmake).
+export const skipCode = 77;
+
+// Ends the test file as skipped, saying why, when the engine lacks feature.
+export function skipWithout(feature) {
+  const reason = lacking(feature);
+  if (!reason) return;
+  process.stdout.write(`${process.argv[1]}: Skipped\nin ${engine}: ${reason}\n\n`);
+  process.exit(skipCode);
+}
 
 // --- The programs ------------------------------------------------------------
 
@@ -27,15 +113,419 @@ export function webPrograms() {
   return JSON.parse(readFileSync(file, "utf8"));
 }
 
+// --- Waiting ---------------------------------------------------------------------
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Calls probe until it gives a truthy value, which it returns; fails after
+// timeout ms, saying what it waited for.
+async function poll(probe, timeout, what) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${what}`);
+    await pause(20);
+  }
+}
+
+// --- Processes the tests start ----------------------------------------------------
+
+// Every process started here is stopped when the test process ends, however
+// it ends short of SIGKILL.
+const children = new Set();
+function started(child) {
+  children.add(child);
+  child.once("exit", () => children.delete(child));
+  return child;
+}
+process.once("exit", () => {
+  for (const child of children) child.kill("SIGKILL");
+});
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+  process.once(signal, () => process.exit(128 + constants.signals[signal]));
+}
+
+function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once("exit", resolve);
+    child.kill("SIGTERM");
+  });
+}
+
+// An Xvfb of its own, on the first free display: {display, stop()}.
+async function startXvfb() {
+  const xvfb = started(spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                             {stdio: ["ignore", "ignore", "pipe", "pipe"]}));
+  let errors = "";
+  xvfb.stderr.on("data", (data) => { errors += data; });
+  const display = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`Xvfb gave no display in ${deadlineMs} ms: ${errors}`)),
+                             deadlineMs);
+    let number = "";
+    xvfb.stdio[3].on("data", (data) => {
+      number += data;
+      if (number.includes("\n")) {
+        clearTimeout(timer);
+        resolve(`:${number.trim()}`);
+      }
+    });
+    xvfb.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb ended (${code}): ${errors}`));
+    });
+  });
+  return {display, stop: () => stop(xvfb)};
+}
+
+async function freePort() {
+  const server = createNetServer();
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const {port} = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+// --- Running script in a page ---------------------------------------------------
+
+// The text of a script that runs expression (its value awaited) and hands
+// `done` {value} or {error}, with the page's uncaught errors since the last
+// such script when they are gathered in the page (gatherErrors). The
+// ResizeObserver loop notice is an error event with nothing thrown, which
+// the other engines' drivers do not report as an error either: a resize
+// seen late is seen in the next frame.
+function wrapped(expression, gatherErrors) {
+  const errors = gatherErrors
+    ? `(() => {
+         if (!window.plomatTestErrors) {
+           window.plomatTestErrors = [];
+           addEventListener("error", (e) => {
+             if (!(e.error == null && /^ResizeObserver loop/.test(e.message))) plomatTestErrors.push(e.message);
+           });
+           addEventListener("unhandledrejection", (e) => plomatTestErrors.push(String(e.reason && e.reason.message || e.reason)));
+         }
+         return plomatTestErrors.splice(0);
+       })()`
+    : "[]";
+  return `Promise.resolve().then(() => (${expression})).then(
+    (value) => ({value: JSON.stringify(value === undefined ? null : value), errors: ${errors}}),
+    (error) => ({error: String(error) + (error && error.stack ? "\\n" + error.stack : ""), errors: ${errors}}))`;
+}
+
+const call = (fn, args) => `(${fn.toString()})(...${JSON.stringify(args)})`;
+
+// --- The page every engine offers ---------------------------------------------
+
+class Page {
+  // back: the engine's own calls, run(expression) giving wrapped()'s result
+  // and the input and navigation below.
+  constructor(back) {
+    this.back = back;
+    this.engine = back.engine;
+    this.native = back.native;
+    this.errors = [];
+    this.keyboard = {
+      type: (text) => back.type(text),
+      press: (key) => back.press(key),
+    };
+    this.mouse = {
+      move: (x, y) => back.pointerMove(Math.floor(x), Math.floor(y)),
+      down: () => back.pointerDown(),
+      up: () => back.pointerUp(),
+      click: async (x, y) => {
+        await back.pointerMove(Math.floor(x), Math.floor(y));
+        await back.pointerDown();
+        await back.pointerUp();
+      },
+    };
+    back.onError?.((message) => this.errors.push(message));
+  }
+
+  async run(expression) {
+    const result = await this.back.run(wrapped(expression, this.back.gathersErrors));
+    this.errors.push(...result.errors);
+    if ("error" in result) throw new Error(`in the page: ${result.error}`);
+    return JSON.parse(result.value);
+  }
+
+  goto(url) { return this.back.goto(url); }
+  setViewport(size) { return this.back.setViewport(size); }
+  title() { return this.back.title(); }
+  close() { return this.back.close(); }
+  async touch() {
+    const finger = await this.back.touch();
+    const whole = (point) => ({x: Math.floor(point.x), y: Math.floor(point.y)});
+    return {start: (point) => finger.start(whole(point)), move: (point) => finger.move(whole(point)),
+            end: () => finger.end()};
+  }
+  chooseFile(button, input, path) { return this.back.chooseFile(button, input, path); }
+
+  evaluate(fn, ...args) {
+    return this.run(call(fn, args));
+  }
+
+  waitForFunction(fn, {timeout = deadlineMs} = {}, ...args) {
+    return poll(() => this.evaluate(fn, ...args), timeout, `${fn} on ${JSON.stringify(args)}`);
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.run(`((element) => {
+      if (!element) throw new Error("no element " + ${JSON.stringify(JSON.stringify(selector))});
+      return (${fn.toString()})(element, ...${JSON.stringify(args)});
+    })(document.querySelector(${JSON.stringify(selector)}))`);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.run(`(${fn.toString()})([...document.querySelectorAll(${JSON.stringify(selector)})],
+                                        ...${JSON.stringify(args)})`);
+  }
+
+  waitForSelector(selector, {timeout = deadlineMs} = {}) {
+    return poll(() => this.run(`document.querySelector(${JSON.stringify(selector)}) !== null`), timeout, selector);
+  }
+
+  click(selector) { return this.back.click(selector); }
+}
+
+// --- Chromium and Firefox: puppeteer-core ----------------------------------------
+
+function puppeteerPage(page, name) {
+  return {
+    engine: name,
+    native: page,
+    gathersErrors: false,
+    onError: (report) => page.on("pageerror", (error) => report(error.message)),
+    run: (script) => page.evaluate(script),
+    goto: (url) => page.goto(url),
+    setViewport: (size) => page.setViewport(size),
+    title: () => page.title(),
+    close: () => page.close(),
+    type: (text) => page.keyboard.type(text),
+    press: (key) => page.keyboard.press(key),
+    pointerMove: (x, y) => page.mouse.move(x, y),
+    pointerDown: () => page.mouse.down(),
+    pointerUp: () => page.mouse.up(),
+    click: (selector) => page.click(selector),
+    touch: async () => {
+      if (name === "chromium") {
+        // Through the DevTools protocol, as a finger does: a pointer of
+        // type "touch" on the page.
+        const session = await page.createCDPSession();
+        await session.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 1});
+        const send = (type, points) => session.send("Input.dispatchTouchEvent", {type, touchPoints: points});
+        return {
+          start: (point) => send("touchStart", [point]),
+          move: (point) => send("touchMove", [point]),
+          end: () => send("touchEnd", []),
+        };
+      }
+      // WebDriver BiDi's touch pointer, with no pressure, size or angle:
+      // Firefox refuses puppeteer's touchscreen's angle.
+      const context = page.mainFrame().browsingContext;
+      const act = (...actions) => context.performActions(
+        [{type: "pointer", id: "finger", parameters: {pointerType: "touch"}, actions}]);
+      return {
+        start: ({x, y}) => act({type: "pointerMove", x, y}, {type: "pointerDown", button: 0}),
+        move: ({x, y}) => act({type: "pointerMove", x, y}),
+        end: () => act({type: "pointerUp", button: 0}),
+      };
+    },
+    chooseFile: async (button, input, path) => {
+      if (name === "chromium") {
+        const [chooser] = await Promise.all([page.waitForFileChooser({timeout: deadlineMs}), page.click(button)]);
+        await chooser.accept([path]);
+        return;
+      }
+      // Firefox tells WebDriver BiDi of no file dialog.
+      const field = await page.$(input);
+      await field.uploadFile(path);
+      await field.dispose();
+    },
+  };
+}
+
+// Options: webgl false turns WebGL off.
+async function launchPuppeteer(name, {webgl = true} = {}) {
+  if (name === "chromium") {
+    const browser = await puppeteer.launch({
+      executablePath: "/usr/bin/chromium",
+      headless: "new",
+      args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+             ...(webgl ? [] : ["--disable-webgl"])],
+    });
+    return {browser, close: () => browser.close()};
+  }
+  const xvfb = await startXvfb();
+  try {
+    const browser = await puppeteer.launch({
+      browser: "firefox",
+      executablePath: "/usr/bin/firefox-esr",
+      headless: true,
+      env: {...process.env, DISPLAY: xvfb.display},
+      extraPrefsFirefox: webgl ? {} : {"webgl.disabled": true},
+    });
+    return {browser, close: async () => { await browser.close(); await xvfb.stop(); }};
+  } catch (error) {
+    await xvfb.stop();
+    throw error;
+  }
+}
+
+// --- WebKitGTK: selenium-webdriver --------------------------------------------------
+
+// The MiniBrowser of libwebkit2gtk-4.1-0, in the architecture's library folder.
+function miniBrowser() {
+  for (const folder of readdirSync("/usr/lib")) {
+    const path = join("/usr/lib", folder, "webkit2gtk-4.1", "MiniBrowser");
+    if (existsSync(path)) return path;
+  }
+  throw new Error("no MiniBrowser under /usr/lib/*/webkit2gtk-4.1: install libwebkit2gtk-4.1-0");
+}
+
+// Puppeteer's names of the keys that are not characters, as WebDriver sends them.
+const webdriverKeys = {
+  Escape: Key.ESCAPE, Enter: Key.ENTER, Tab: Key.TAB, Backspace: Key.BACK_SPACE, Delete: Key.DELETE,
+  ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
+  Home: Key.HOME, End: Key.END, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN, Space: " ",
+};
+
+async function launchWebkit({webgl = true} = {}) {
+  const xvfb = await startXvfb();
+  const port = await freePort();
+  const driverProcess = started(spawn("WebKitWebDriver", [`--port=${port}`],
+                                      {env: {...process.env, DISPLAY: xvfb.display}, stdio: "ignore"}));
+  const close = async () => { await stop(driverProcess); await xvfb.stop(); };
+  let driver;
+  try {
+    const server = `http://127.0.0.1:${port}`;
+    await poll(() => fetch(`${server}/status`).then(() => true, () => false), deadlineMs, "WebKitWebDriver");
+    driver = await new Builder().usingServer(server).withCapabilities({
+      browserName: "MiniBrowser",
+      "webkitgtk:browserOptions": {binary: miniBrowser(),
+                                   args: ["--automation", ...(webgl ? [] : ["--enable-webgl=false"])]},
+    }).build();
+    await driver.manage().setTimeouts({script: 120000, pageLoad: 60000});
+  } catch (error) {
+    await close();
+    throw error;
+  }
+  // The session's first window stays open, empty, as long as the browser:
+  // a session ends with its last window.
+  const holder = await driver.getWindowHandle();
+  let current = holder;
+  // Calls in one page's window; one at a time, since the session has one
+  // current window.
+  let queue = Promise.resolve();
+  const inWindow = (handle, action) => {
+    const next = queue.then(async () => {
+      if (current !== handle) {
+        await driver.switchTo().window(handle);
+        current = handle;
+      }
+      return action();
+    });
+    queue = next.catch(() => {});
+    return next;
+  };
+
+  const newPage = async () => {
+    const handle = await inWindow(holder, async () => {
+      await driver.switchTo().newWindow("window");
+      current = await driver.getWindowHandle();
+      return current;
+    });
+    const act = (action) => inWindow(handle, action);
+    const keys = (text) => act(() => driver.actions().sendKeys(text).perform());
+    return new Page({
+      engine: "webkit",
+      native: driver,
+      gathersErrors: true,
+      run: (script) => act(() => driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1]; ${script}.then(done);`)),
+      goto: (url) => act(() => driver.get(url)),
+      // The window's size less its toolbar's is the page's; the window
+      // takes a new size in its own time.
+      setViewport: ({width, height, deviceScaleFactor = 1}) => act(() => {
+        if (deviceScaleFactor !== 1) throw new Error(`in webkit: ${features.phone.webkit}`);
+        let asked = null;
+        return poll(async () => {
+          const [innerWidth, innerHeight, outerWidth, outerHeight] =
+            await driver.executeScript("return [innerWidth, innerHeight, outerWidth, outerHeight]");
+          // The size holds over two frames: a new window may yet give its
+          // toolbar room after its first frames.
+          if (innerWidth === width && innerHeight === height) {
+            return driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+              requestAnimationFrame(() => requestAnimationFrame(
+                () => done(innerWidth === ${width} && innerHeight === ${height})));`);
+          }
+          const wanted = {x: 0, y: 0, width: outerWidth + width - innerWidth, height: outerHeight + height - innerHeight};
+          if (!asked || asked.width !== wanted.width || asked.height !== wanted.height) {
+            asked = wanted;
+            await driver.manage().window().setRect(wanted);
+          }
+          return false;
+        }, deadlineMs, `a page of ${width} x ${height}`);
+      }),
+      title: () => act(() => driver.getTitle()),
+      close: () => act(async () => {
+        await driver.close();
+        await driver.switchTo().window(holder);
+        current = holder;
+      }),
+      type: (text) => keys(text),
+      press: (key) => keys(webdriverKeys[key] ?? key),
+      pointerMove: (x, y) => act(() => driver.actions().move({origin: Origin.VIEWPORT, x, y}).perform()),
+      pointerDown: () => act(() => driver.actions().press(Button.LEFT).perform()),
+      pointerUp: () => act(() => driver.actions().release(Button.LEFT).perform()),
+      click: (selector) => act(async () => (await driver.findElement({css: selector})).click()),
+      touch: () => { throw new Error(`in webkit: ${features.touch.webkit}`); },
+      // WebDriver hands a file to the file input itself; the button is the
+      // page's way to it, which WebDriver cannot answer.
+      chooseFile: (button, input, path) => act(async () => (await driver.findElement({css: input})).sendKeys(path)),
+    });
+  };
+
+  return {
+    newPage,
+    close: async () => {
+      try {
+        await driver.quit();
+      } finally {
+        await close();
+      }
+    },
+  };
+}
+
 // --- Browser and server --------------------------------------------------------
 
-// Debian's chromium, headless, WebGL on SwiftShader (no GPU is needed).
-export async function launchBrowser(extraArgs = []) {
-  return puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: "new",
-    args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", ...extraArgs],
+// The engine's browser: {engine, newPage(), close()}. Options: webgl false
+// launches it with WebGL turned off.
+// A call the shared page does not offer goes to the engine's own page
+// object: the tests that only Chromium runs (tests/web.cmake) use
+// puppeteer's calls that have no counterpart in the other drivers.
+function withNative(page) {
+  return new Proxy(page, {
+    get(target, name) {
+      if (name in target) return target[name];
+      const value = target.native[name];
+      return typeof value === "function" ? value.bind(target.native) : value;
+    },
   });
+}
+
+export async function launchBrowser(options = {}) {
+  if (engine === "webkit") {
+    const browser = await launchWebkit(options);
+    return {engine, newPage: browser.newPage, close: browser.close};
+  }
+  const {browser, close} = await launchPuppeteer(engine, options);
+  return {
+    engine,
+    newPage: async () => withNative(new Page(puppeteerPage(await browser.newPage(), engine))),
+    close,
+  };
 }
 
 const contentTypes = {
@@ -69,13 +559,14 @@ export async function serveFolder(folder) {
   };
 }
 
-// A browser (launched with `flags`) and, given `serve`, a server of that
-// folder, for the tests of a file or of the suite it is called in: started
-// before the first, stopped after the last. The returned object holds them.
-export function testBrowser({serve = null, flags = []} = {}) {
+// A browser (launched with `options`, as launchBrowser's) and, given
+// `serve`, a server of that folder, for the tests of a file or of the suite
+// it is called in: started before the first, stopped after the last. The
+// returned object holds them.
+export function testBrowser({serve = null, ...options} = {}) {
   const session = {browser: null, server: null};
   before(async () => {
-    session.browser = await launchBrowser(flags);
+    session.browser = await launchBrowser(options);
     if (serve) session.server = await serveFolder(serve);
   });
   after(async () => {
@@ -103,7 +594,7 @@ export async function canvasRgba(page) {
     context.drawImage(canvas, 0, 0);
     const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
     let binary = "";
-    for (let i = 0; i < rgba.length; i++) binary += String.fromCharCode(rgba[i]);
+    for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
     return {width: copy.width, height: copy.height, data: btoa(binary)};
   });
   return {width, height, rgba: Buffer.from(data, "base64")};

@@ -8,16 +8,17 @@ import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
-// Chromium turns WebGL off by a flag; a browser without WebAssembly is
-// Chromium with it taken away before the page's scripts run.
+// The browser is launched with WebGL turned off; a browser without
+// WebAssembly is one with it taken away before the page's scripts run.
 const browsers = [
-  {without: "WebGL", flags: ["--disable-webgl"], programs: kit.programs, advice: /hardware acceleration/},
-  {without: "WebAssembly", flags: [], programs: [kit.program("tremlin")], advice: /a setting or a policy/,
-   prepare: (page) => page.evaluateOnNewDocument(() => delete globalThis.WebAssembly)},
+  {without: "WebGL", options: {webgl: false}, programs: kit.programs, advice: /hardware acceleration/},
+  {without: "WebAssembly", options: {}, programs: [kit.program("tremlin")], advice: /a setting or a policy/,
+   skip: kit.lacking("preload"),
+   prepare: (page) => page.native.evaluateOnNewDocument(() => delete globalThis.WebAssembly)},
 ];
 
-for (const {without, flags, programs, prepare, advice} of browsers) describe(`without ${without}`, () => {
-  const session = kit.testBrowser({flags});
+for (const {without, options, programs, prepare, skip, advice} of browsers) describe(`without ${without}`, {skip}, () => {
+  const session = kit.testBrowser(options);
 
   for (const entry of programs) {
     it(`${entry.name} says it needs ${without}`, async () => {

@@ -2,8 +2,10 @@
 // facts, their key tables, and ways to drive and read a page (its console
 // panel, its key buttons, touch, its canvas's pixels).
 //
-// Every test file is run as  node <file> <folder of the pages>  and uses
-// node:test; each starts its own browser and server and stops them at the end.
+// Every test file is run as
+//   node <file> <folder of the pages> [--engine chromium|firefox|webkit]
+// and uses node:test; each starts its own browser and server and stops them
+// at the end.
 
 import {existsSync, readFileSync} from "node:fs";
 import {join} from "node:path";
@@ -11,7 +13,8 @@ import {pathToFileURL} from "node:url";
 
 import {canvasRgba, consoleText, deadlineMs, sourceDir, webPrograms} from "../kit.mjs";
 
-export {canvasPoint, consoleText, deadlineMs, launchBrowser, testBrowser} from "../kit.mjs";
+export {canvasPoint, consoleText, deadlineMs, engine, lacking, launchBrowser, skipWithout, testBrowser}
+  from "../kit.mjs";
 
 export const pagesDir = process.argv[2];
 // --makeraw PATH: the desktop's makeraw, for the tests that hold the pages
@@ -76,8 +79,6 @@ export function fileUrl(entry) {
 // waitForStart false (do not wait), prepare(page) (before the page loads).
 export async function openPage(browser, url, viewport = {width: 1280, height: 800}, options = {}) {
   const page = await browser.newPage();
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
   await page.setViewport(viewport);
   if (options.prepare) await options.prepare(page);
   await page.goto(url);
@@ -105,14 +106,14 @@ export async function linesAfter(page, count) {
   return (await consoleLines(page)).slice(count);
 }
 
+// A CSS string of text, its quotes, backslashes and control characters escaped.
+function cssString(text) {
+  return `"${[...text].map((c) => (/["\\]/.test(c) ? `\\${c}` : c < " " ? `\\${c.charCodeAt(0).toString(16)} ` : c)).join("")}"`;
+}
+
 // Clicks the key button of key, as a finger or the mouse does.
 export async function pressButton(page, key) {
-  const button = await page.evaluateHandle(
-    (key) => [...document.querySelectorAll("#keys button")].find((b) => b.dataset.key === key),
-    key,
-  );
-  await button.click();
-  await button.dispose();
+  await page.click(`#keys button[data-key=${cssString(key)}]`);
 }
 
 // The canvas's pixels as the page shows them: [width, height, Uint8 RGBA].
@@ -126,17 +127,9 @@ export function near(colour, expected, tolerance = 8) {
   return colour.every((channel, i) => Math.abs(channel - expected[i]) <= tolerance);
 }
 
-// Touches through the Chrome DevTools protocol, as a finger does: a
-// pointer of type "touch" on the page.
+// A finger on the page: start(point), move(point), end().
 export async function touch(page) {
-  const session = await page.createCDPSession();
-  await session.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 1});
-  const send = (type, points) => session.send("Input.dispatchTouchEvent", {type, touchPoints: points});
-  return {
-    start: (point) => send("touchStart", [point]),
-    move: (point) => send("touchMove", [point]),
-    end: () => send("touchEnd", []),
-  };
+  return page.touch();
 }
 
 // The slider toolkit's colours (tarv/tarv.cpp), 8 bits a channel.

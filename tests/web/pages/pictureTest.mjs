@@ -39,9 +39,7 @@ async function quadrantsPng(page) {
 }
 
 async function choosePicture(page, path) {
-  const [chooser] = await Promise.all([page.waitForFileChooser({timeout: kit.deadlineMs}),
-                                       page.click("#choosePicture")]);
-  await chooser.accept([path]);
+  await page.chooseFile("#choosePicture", "#pictureFile", path);
 }
 
 // Steps the amplitude down with the A button until it prints as zero.
@@ -313,10 +311,10 @@ describe("own picture", () => {
       const png = join(folder, `${entry.name}-quadrants.png`);
       writeFileSync(png, await quadrantsPng(page));
 
-      const first = await page.evaluateHandle(() => instance);
+      await page.evaluate(() => { window.testFirst = instance; });
       await choosePicture(page, png);
       // A new program, started on the picture: its console begins anew.
-      await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, first);
+      await page.waitForFunction(() => instance !== null && instance !== testFirst, {timeout: kit.deadlineMs});
       const help = kit.helpText(entry);
       await page.waitForFunction((length) => document.getElementById("console").textContent.length >= length,
                                  {timeout: kit.deadlineMs}, help.length);
@@ -327,12 +325,12 @@ describe("own picture", () => {
       assert.ok(shown.ok, JSON.stringify(shown.seen));
 
       const printed = await kit.consoleText(page);
-      const running = await page.evaluateHandle(() => instance);
+      await page.evaluate(() => { window.testRunning = instance; });
       await choosePicture(page, join(folder, "notes.txt"));
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       assert.match(await page.$eval("#messageText", (p) => p.textContent),
                    /^notes\.txt cannot be used: not a PNG or JPEG file\. The demo keeps its picture\.$/);
-      assert.equal(await page.evaluate((old) => instance === old, running), true);
+      assert.equal(await page.evaluate(() => instance === testRunning), true);
       await kit.framesPass(page, 2);
       shown = await showsQuadrants(page);
       assert.ok(shown.ok, JSON.stringify(shown.seen));
@@ -346,14 +344,14 @@ describe("own picture", () => {
   it("tremlin: a picture dropped on the page is taken as one chosen", async () => {
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
     const png = (await quadrantsPng(page)).toString("base64");
-    const first = await page.evaluateHandle(() => instance);
+    await page.evaluate(() => { window.testFirst = instance; });
     await page.evaluate((base64) => {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
       const dropped = new DataTransfer();
       dropped.items.add(new File([bytes], "quadrants.png", {type: "image/png"}));
       document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
     }, png);
-    await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, first);
+    await page.waitForFunction(() => instance !== null && instance !== testFirst, {timeout: kit.deadlineMs});
     await flatten(page);
     await kit.framesPass(page, 2);
     const shown = await showsQuadrants(page);

@@ -7,6 +7,8 @@ import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 
+kit.skipWithout("touch");
+
 const row = 10;  // the middle of the top slider, the light's x
 // A touch screen from the start, as a tablet is: the page lays itself out
 // for fingers when it loads.

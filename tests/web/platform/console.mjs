@@ -4,6 +4,7 @@
 // when the program ended with status 0 and the page raised no error, 1
 // otherwise, saying why.
 //   node console.mjs --pages <folder> --program <name> --keys <keys> --last-line <text> --out <file>
+//        [--engine chromium|firefox|webkit]
 import {writeFileSync} from "node:fs";
 
 import * as kit from "./kit.mjs";

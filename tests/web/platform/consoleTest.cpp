@@ -1,12 +1,19 @@
 // Every page against its desktop program on the same keys: what it prints
 // at start (the help text) and after each key, byte for byte, and Escape
 // ending it with status 0. The desktop program runs on Xvfb with the keys
-// typed through XTest; the page runs in headless Chromium (console.mjs).
+// typed through XTest; the page runs in the browser engine named by
+// --engine (console.mjs), Chromium when none is.
+//   webConsoleTest [GoogleTest's options] [--engine chromium|firefox|webkit]
 #include "harness.h"
+
+#include <cstdio>
+#include <cstring>
 
 using namespace e2e;
 
 namespace {
+
+std::string engine = "chromium";
 
 const int startMs = 20000;  // the first frame renders in software
 const int browserMs = 60000;
@@ -70,11 +77,12 @@ TEST_P(WebConsole, PrintsWhatTheDesktopPrintsAndEndsOnEscape)
     kit::Command command;
     command.argv = {PLOMAT_NODE,   WEB_CONSOLE_SCRIPT, "--pages", WEB_PAGES,
                     "--program",   demo.name,          "--keys",  keys.keys,
-                    "--last-line", keys.lastLine,      "--out",   out};
+                    "--last-line", keys.lastLine,      "--out",   out,
+                    "--engine",    engine};
     command.output = kit::Output::split;
     kit::Process browser(command);
     const int status = browser.waitForExit(browserMs);
-    ASSERT_EQ(status, 0) << "the page: " << browser.output() << browser.errors();
+    ASSERT_EQ(status, 0) << "the page in " << engine << ": " << browser.output() << browser.errors();
 
     const std::string page = kit::readFile(out);
     // The help text comes first on both, and it is the one the desktop
@@ -86,3 +94,19 @@ TEST_P(WebConsole, PrintsWhatTheDesktopPrintsAndEndsOnEscape)
 INSTANTIATE_TEST_SUITE_P(Pages, WebConsole, testing::ValuesIn(programsOf()), programName);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--engine") == 0)
+            engine = argv[i + 1];
+    const int status = RUN_ALL_TESTS();
+    // ctest runs one program's case a test: a filter that names no program
+    // of the catalogue must not pass.
+    if (testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no case of this test matches the filter\n");
+        return 1;
+    }
+    return status;
+}

@@ -1,11 +1,12 @@
-// What the web platform's tests share: Debian's Chromium driven by
-// puppeteer-core, a static server of the pages, a program's page on the
+// What the web platform's tests share: the engine's browser (../kit.mjs),
+// a static server of the pages, a program's page on the
 // manual clock at its desktop window's size, input at pinned frames as the
 // shot tool gives it on the desktop, the canvas's pixels, the desktop's
 // pictures (PNG) and the comparison of the two.
 //
 // Every test file runs as
 //   node <file> --pages <folder of the pages> [--shot <shot tool>] --program <name>
+//        [--engine chromium|firefox|webkit]
 // and uses node:test; testBrowser starts its browser and server and stops
 // them at the end.
 
@@ -15,9 +16,9 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {inflateSync} from "node:zlib";
 
-import {canvasPoint, canvasRgba, deadlineMs, webPrograms} from "../kit.mjs";
+import {canvasPoint, canvasRgba, deadlineMs, engine, webPrograms} from "../kit.mjs";
 
-export {consoleText, deadlineMs, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
+export {consoleText, deadlineMs, engine, launchBrowser, serveFolder, testBrowser} from "../kit.mjs";
 
 // --- The command line ----------------------------------------------------------
 
@@ -50,8 +51,6 @@ export const programs = Object.fromEntries(webPrograms().map((entry) => [entry.n
 export async function openProgram(browser, server, name, {manualClock = true} = {}) {
   const {width, height} = programs[name];
   const page = await browser.newPage();
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
   await page.setViewport({width: width + 600, height: height + 300});
   await page.goto(server.url(`${name}.html${manualClock ? "?plomatClock=manual" : ""}`));
   await page.waitForFunction(() => typeof instance !== "undefined" && instance !== null,
@@ -84,7 +83,7 @@ export async function advance(page, ms) {
   await page.evaluate((ms) => instance.plomatAdvance(ms), ms);
 }
 
-// Chromium hands moves to the page with its next animation frame: after
+// A browser hands moves to the page with its next animation frame: after
 // one, the page has had every event sent before it.
 export async function eventsDelivered(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
@@ -198,6 +197,11 @@ export function readPng(path) {
   }
   return {width, height, rgb: channels === 3 ? out : rgbOf(out, width * height)};
 }
+
+// The colour step a slider may be off the desktop's in the engine: WebKit
+// draws the groove's face (0.475, 0.3, 0.3) one step greener and bluer
+// (121, 77, 77 against 121, 76, 76).
+export const sliderStep = engine === "webkit" ? 1 : 0;
 
 // The pixels of a region {x, y, width, height} (from the top left) whose
 // colour differs between two pictures of one size by more than `step` in a

@@ -1,7 +1,8 @@
 // Each page's canvas against the desktop program's window on Xvfb, the same
-// frame of the same run: the sliders pixel for pixel, the scene within a
-// bound of differing pixels (WebGL's rasteriser and Mesa's round a few edge
-// pixels and texels differently).
+// frame of the same run: the sliders pixel for pixel (WebKit's within a
+// colour step), the scene within a bound of differing pixels (a WebGL's
+// rasteriser and the desktop's Mesa may round a few edge pixels and texels
+// differently).
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
@@ -17,19 +18,23 @@ const toTheBack = {from: 2, to: 12, x0: 308, y0: 30, x1: 612, y1: 30};
 // way: the surface turned about y.
 const turned = {from: 2, to: 12, x0: 24, y0: 10, x1: 524, y1: 10};
 
-// bound: differing pixels allowed in the scene.
+// bound: differing pixels allowed in the scene, by the WebGL under the
+// engine: Chromium's ANGLE on SwiftShader rounds edges and texels its own
+// way; Firefox and WebKit draw with Mesa, as the desktop does, and differ by
+// 0 or 1 pixels on the lit meshes and 0 to 13 on the textured ones.
+const renderer = kit.engine === "chromium" ? "swiftshader" : "mesa";
 const cases = {
   lighting: [
-    {name: "lit", bound: 60},
-    {name: "flat", keys: "A".repeat(40), bound: 60},
-    {name: "jade back", drags: [toTheBack], bound: 60},
-    {name: "wireframe lit", keys: "P", bound: 900},
-    {name: "wireframe unlit", keys: "Pl", bound: 900},
+    {name: "lit", bound: {swiftshader: 60, mesa: 4}},
+    {name: "flat", keys: "A".repeat(40), bound: {swiftshader: 60, mesa: 4}},
+    {name: "jade back", drags: [toTheBack], bound: {swiftshader: 60, mesa: 4}},
+    {name: "wireframe lit", keys: "P", bound: {swiftshader: 900, mesa: 4}},
+    {name: "wireframe unlit", keys: "Pl", bound: {swiftshader: 900, mesa: 4}},
   ],
   texture: [
-    {name: "textured", bound: 4000},
-    {name: "wire frame", keys: "t", bound: 600},
-    {name: "turned", drags: [turned], bound: 4000},
+    {name: "textured", bound: {swiftshader: 4000, mesa: 40}},
+    {name: "wire frame", keys: "t", bound: {swiftshader: 600, mesa: 4}},
+    {name: "turned", drags: [turned], bound: {swiftshader: 4000, mesa: 40}},
   ],
 }[family];
 
@@ -47,13 +52,14 @@ for (const c of cases) {
     const reference = await desktop;
 
     const sliders = [
-      kit.differences(web, reference, {x: 0, y: 0, width, height: band}),
-      kit.differences(web, reference, {x: 0, y: band, width: band, height: height - band}),
+      kit.differences(web, reference, {x: 0, y: 0, width, height: band}, kit.sliderStep),
+      kit.differences(web, reference, {x: 0, y: band, width: band, height: height - band}, kit.sliderStep),
     ];
     const scene = kit.differences(web, reference, {x: band, y: band, width: width - band, height: height - band}, 1);
     console.log(`${name} ${c.name}: sliders ${sliders[0].count} + ${sliders[1].count}, scene ${scene.count} differing pixels`);
     for (const s of sliders) assert.equal(s.count, 0, `sliders differ, first: ${JSON.stringify(s.first)}`);
-    assert.ok(scene.count <= c.bound,
-              `${scene.count} scene pixels differ (bound ${c.bound}), first: ${JSON.stringify(scene.first)}`);
+    const bound = c.bound[renderer];
+    assert.ok(scene.count <= bound,
+              `${scene.count} scene pixels differ (bound ${bound} in ${kit.engine}), first: ${JSON.stringify(scene.first)}`);
   });
 }

@@ -96,7 +96,7 @@ const bevel = 3;
 function assertWhole(picture, label) {
   const background = lighting ? [255, 255, 255] : [0, 0, 0];
   const colour = (x, y) => [...picture.rgb.subarray(3 * (y * picture.width + x), 3 * (y * picture.width + x) + 3)];
-  const same = (a, b) => a.every((c, k) => c === b[k]);
+  const same = (a, b) => a.every((c, k) => Math.abs(c - b[k]) <= kit.sliderStep);
   // {along: the track's pixels, from the first to the last}
   const tracks = [];
   const last = (size) => size - 2;  // a slider ends one pixel short of the far edge

@@ -1,0 +1,111 @@
+// The web kit's driver in the engine named by --engine, on a page of its
+// own: what the page tests rely on arrives as a user's input would, and the
+// page's errors reach page.errors (else every test's "no page errors" would
+// hold in an engine whatever the page did).
+//   node kitTest.mjs [--engine chromium|firefox|webkit]
+import assert from "node:assert/strict";
+import {mkdtempSync, rmSync, writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
+import {pathToFileURL} from "node:url";
+import {after, before, describe, it} from "node:test";
+
+import * as kit from "./kit.mjs";
+
+// A page that notes every key and pointer event it is given.
+const fixture = `<!doctype html>
+<html><head><meta charset="utf-8"><title>kit fixture</title>
+<style>body { margin: 0 } #pad { position: absolute; left: 10.5px; top: 20px; width: 200px; height: 100px; touch-action: none }</style>
+</head><body><div id="pad"></div><button id="button" style="position: absolute; top: 200px">press</button>
+<script>
+  window.seen = [];
+  document.addEventListener("keydown", (e) => seen.push("key " + e.key));
+  for (const type of ["pointerdown", "pointermove", "pointerup"]) {
+    document.getElementById("pad").addEventListener(type, (e) => seen.push(type + " " + e.pointerType + " " +
+      Math.floor(e.clientX - 10.5) + "," + Math.floor(e.clientY - 20)));
+  }
+  document.getElementById("button").addEventListener("click", () => seen.push("click"));
+  // A fault of the page's own script, after the call that asks for it.
+  window.failLater = () => setTimeout(() => { throw new Error("late fault"); }, 0);
+</script></body></html>
+`;
+
+describe(`the kit in ${kit.engine}`, () => {
+  const session = kit.testBrowser();
+  let folder;
+  let server;
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), "plomat-kit-"));
+    writeFileSync(join(folder, "fixture.html"), fixture);
+    server = await kit.serveFolder(folder);
+  });
+  after(async () => {
+    await server.close();
+    rmSync(folder, {recursive: true, force: true});
+  });
+
+  async function open(url = server.url("fixture.html")) {
+    const page = await session.browser.newPage();
+    await page.setViewport({width: 800, height: 600});
+    await page.goto(url);
+    return page;
+  }
+
+  it("gives the page's size, its title, and the values of scripts", async () => {
+    const page = await open();
+    assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [800, 600]);
+    assert.equal(await page.title(), "kit fixture");
+    assert.deepEqual(await page.evaluate((a, b) => Promise.resolve({sum: a + b, none: undefined}), 2, 3),
+                     {sum: 5});
+    assert.equal(await page.$eval("#button", (button, suffix) => button.textContent + suffix, "!"), "press!");
+    assert.deepEqual(await page.$$eval("div, button", (all) => all.map((e) => e.id)), ["pad", "button"]);
+    await assert.rejects(page.evaluate(() => { throw new Error("thrown here"); }), /thrown here/);
+    await assert.rejects(page.waitForFunction(() => false, {timeout: 200}), /waited 200 ms/);
+    await page.close();
+  });
+
+  it("types and presses keys, clicks, and moves and presses the pointer on whole pixels", async () => {
+    const page = await open();
+    await page.mouse.move(10.5 + 30.5, 20 + 40.5);
+    await page.mouse.down();
+    await page.mouse.move(10.5 + 60.5, 20 + 40.5);
+    await page.mouse.up();
+    await page.keyboard.type("aZ");
+    await page.keyboard.press("Escape");
+    await page.click("#button");
+    const seen = await page.waitForFunction(() => seen.includes("click") && seen, {timeout: kit.deadlineMs});
+    assert.deepEqual(seen.filter((e) => !e.startsWith("pointermove")),
+                     ["pointerdown mouse 30,40", "pointerup mouse 60,40", "key a", "key Z", "key Escape", "click"]);
+    assert.ok(seen.includes("pointermove mouse 60,40"), seen.join("; "));
+    await page.close();
+  });
+
+  // WebKit tells a page opened from the disk of no more than "Script error.".
+  const ways = [
+    {how: "from a server", url: () => server.url("fixture.html"), message: "late fault"},
+    {how: "from the disk", url: () => pathToFileURL(join(folder, "fixture.html")).href,
+     message: kit.engine === "webkit" ? "Script error." : "late fault"},
+  ];
+  for (const way of ways) {
+    it(`hands the page's uncaught errors to page.errors, ${way.how}`, async () => {
+      const page = await open(way.url());
+      await page.evaluate(() => failLater());
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+      assert.ok(page.errors.some((message) => message.includes(way.message)), JSON.stringify(page.errors));
+      await page.close();
+    });
+  }
+
+  it("touches as a finger does", {skip: kit.lacking("touch")}, async () => {
+    const page = await open();
+    const finger = await page.touch();
+    await finger.start({x: 10.5 + 5.5, y: 20 + 6.5});
+    await finger.move({x: 10.5 + 25.5, y: 20 + 6.5});
+    await finger.end();
+    const seen = await page.waitForFunction(() => seen.some((e) => e.startsWith("pointerup")) && seen,
+                                            {timeout: kit.deadlineMs});
+    assert.equal(seen[0], "pointerdown touch 5,6");
+    assert.ok(seen.includes("pointermove touch 25,6"), seen.join("; "));
+    await page.close();
+  });
+});
