@@ -502,15 +502,25 @@ async function launchWebkit({webgl = true} = {}) {
 
 // The engine's browser: {engine, newPage(), close()}. Options: webgl false
 // launches it with WebGL turned off.
+function fromNative(native, name) {
+  const value = native[name];
+  return typeof value === "function" ? value.bind(native) : value;
+}
+
+// The shared calls of `own`, and the rest from the engine's `native` object.
+function withOwn(own, native) {
+  return new Proxy(own, {get: (target, name) => (name in target ? target[name] : fromNative(native, name))});
+}
+
 // A call the shared page does not offer goes to the engine's own page
 // object: the tests that only Chromium runs (tests/web.cmake) use
 // puppeteer's calls that have no counterpart in the other drivers.
 function withNative(page) {
   return new Proxy(page, {
     get(target, name) {
+      if ((name === "keyboard" || name === "mouse") && name in target) return withOwn(target[name], target.native[name]);
       if (name in target) return target[name];
-      const value = target.native[name];
-      return typeof value === "function" ? value.bind(target.native) : value;
+      return fromNative(target.native, name);
     },
   });
 }
@@ -521,11 +531,11 @@ export async function launchBrowser(options = {}) {
     return {engine, newPage: browser.newPage, close: browser.close};
   }
   const {browser, close} = await launchPuppeteer(engine, options);
-  return {
+  return withOwn({
     engine,
     newPage: async () => withNative(new Page(puppeteerPage(await browser.newPage(), engine))),
     close,
-  };
+  }, browser);
 }
 
 const contentTypes = {

@@ -131,7 +131,7 @@ describe("faults", () => {
       }),
     });
     // A picture of one's own starts the picture module and a new program.
-    const first = await page.evaluateHandle(() => instance);
+    await page.evaluate(() => { window.testFirst = instance; });
     await page.evaluate(async () => {
       const canvas = document.createElement("canvas");
       canvas.width = 64;
@@ -142,7 +142,7 @@ describe("faults", () => {
       dropped.items.add(new File([blob], "square.png", {type: "image/png"}));
       document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
     });
-    await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, first);
+    await page.waitForFunction(() => instance !== null && instance !== window.testFirst, {timeout: kit.deadlineMs});
     await kit.framesPass(page, 2);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     assert.deepEqual(page.errors, []);

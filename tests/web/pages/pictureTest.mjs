@@ -171,12 +171,19 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
       writeFileSync(path, bytes);
       const made = makerawOf(path, folder);
       assert.equal(made.status, 0, `${name}: ${made.reason}`);
-      const running = await page.evaluateHandle(() => instance);
+      await page.evaluate(() => { window.testRunning = instance; });
       await choosePicture(page, path);
-      await page.waitForFunction((old) => instance !== null && instance !== old, {timeout: kit.deadlineMs}, running);
+      await page.waitForFunction(() => instance !== null && instance !== window.testRunning,
+                                 {timeout: kit.deadlineMs});
       const raw = await pageRaw(page);
       assert.equal(raw.length, made.raw.length, name);
-      assert.ok(raw.equals(made.raw), `${name}: the page's raw image differs from makeraw's`);
+      // WebKit decodes a JPEG by a transform of its own, not libjpeg-turbo's:
+      // within 2 levels of makeraw's there (2 was found), a turn the wrong way
+      // being far more.
+      const bound = kit.engine === "webkit" && name.endsWith(".jpg") ? 2 : 0;
+      let most = 0;
+      for (let i = 0; i < raw.length; i++) most = Math.max(most, Math.abs(raw[i] - made.raw[i]));
+      assert.ok(most <= bound, `${name}: the page's raw image differs from makeraw's by ${most} levels`);
     }
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -196,7 +203,7 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
       {name: "huge.png", bytes: pngHeader(64, 32), fileSize: 128 * 1024 * 1024 + 1},
     ];
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
-    const running = await page.evaluateHandle(() => instance);
+    await page.evaluate(() => { window.testRunning = instance; });
     for (const {name, bytes, fileSize} of files) {
       const path = join(folder, name);
       writeFileSync(path, bytes);
@@ -206,7 +213,7 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
       await choosePicture(page, path);
       assert.equal(await pageRefusal(page), made.reason, name);
     }
-    assert.equal(await page.evaluate((old) => instance === old, running), true);
+    assert.equal(await page.evaluate(() => instance === window.testRunning), true);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -273,7 +280,7 @@ describe("a picture's size, read first", () => {
 
   it("tremlin refuses a picture too large by its header, and keeps its own", async () => {
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
-    const running = await page.evaluateHandle(() => instance);
+    await page.evaluate(() => { window.testRunning = instance; });
     for (const {name, bytes, refusal} of claims) {
       writeFileSync(join(folder, name), bytes);
       await choosePicture(page, join(folder, name));
@@ -288,7 +295,7 @@ describe("a picture's size, read first", () => {
       }
       await page.click("#dismiss");
     }
-    assert.equal(await page.evaluate((old) => instance === old, running), true);
+    assert.equal(await page.evaluate(() => instance === window.testRunning), true);
     assert.deepEqual(page.errors, []);
     await page.close();
   });

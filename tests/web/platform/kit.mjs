@@ -55,16 +55,16 @@ export async function openProgram(browser, server, name, {manualClock = true} = 
   await page.goto(server.url(`${name}.html${manualClock ? "?plomatClock=manual" : ""}`));
   await page.waitForFunction(() => typeof instance !== "undefined" && instance !== null,
                              {timeout: deadlineMs});
-  await page.evaluate(
-    (width, height) => {
-      const canvas = document.getElementById("canvas");
-      Object.assign(canvas.style, {width: `${width}px`, height: `${height}px`, flex: "none",
-                                   maxWidth: "none", maxHeight: "none", minWidth: "0", minHeight: "0"});
-    },
-    width, height);
+  // The page fits its canvas to its box again whenever the box changes, as
+  // its notices and controls come in after the start: the size is set again
+  // until the canvas has it.
   await page.waitForFunction(
     (width, height) => {
       const canvas = document.getElementById("canvas");
+      if (canvas.style.width !== `${width}px` || canvas.style.height !== `${height}px`) {
+        Object.assign(canvas.style, {width: `${width}px`, height: `${height}px`, flex: "none",
+                                     maxWidth: "none", maxHeight: "none", minWidth: "0", minHeight: "0"});
+      }
       return canvas.width === width && canvas.height === height;
     },
     {timeout: deadlineMs}, width, height);
