@@ -90,8 +90,12 @@ describe(`the kit in ${kit.engine}`, () => {
     it(`hands the page's uncaught errors to page.errors, ${way.how}`, async () => {
       const page = await open(way.url());
       await page.evaluate(() => failLater());
-      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
-      assert.ok(page.errors.some((message) => message.includes(way.message)), JSON.stringify(page.errors));
+      // Each call to the page gathers what it has thrown since.
+      const deadline = Date.now() + kit.deadlineMs;
+      while (!page.errors.some((message) => message.includes(way.message))) {
+        assert.ok(Date.now() < deadline, JSON.stringify(page.errors));
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+      }
       await page.close();
     });
   }
