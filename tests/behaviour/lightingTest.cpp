@@ -549,12 +549,6 @@ TEST(Mesh, IsFlatAndUprightWhenAmpOrWlIsZero)
     }
 }
 
-struct TurnCase {
-    const char* name;
-    double angle1, angle2;     // the sliders' turns about y and about x
-    fake::Vec3 (*eye)(double x, double y, double z);  // where the camera sees (x, y, z)
-};
-
 // Worked by hand for quarter turns, the camera 4 in front of the mesh: about
 // x first, then about y.
 const TurnCase turnCases[] = {

@@ -39,6 +39,14 @@ const Record& expectationsOf(const Record (&table)[count])
     throw std::invalid_argument(std::string("no expectations for ") + programUnderTest().name);
 }
 
+// A turn of the scene by its two sliders, and where the camera then sees a
+// point of the surface: a row of a family's table of turns worked by hand.
+struct TurnCase {
+    const char* name;
+    double angle1, angle2;                            // the sliders' turns about y and about x
+    fake::Vec3 (*eye)(double x, double y, double z);  // where the camera sees (x, y, z)
+};
+
 struct Started {
     int main = 0;              // the main window
     std::vector<int> sliders;  // the other windows, in order of creation
