@@ -179,10 +179,13 @@ async function openAt(browser, url, {width, height}) {
   const page = await browser.newPage();
   await page.setViewport({width: width + 700, height: height + 300});
   await page.goto(url);
+  // A rule of the page's own style sheet outweighs the sizes the page's fit
+  // writes on the canvas whenever its box changes.
   await page.evaluate(({width, height}) => {
-    const canvas = document.getElementById("canvas");
-    Object.assign(canvas.style, {width: `${width}px`, height: `${height}px`, flex: "none",
-                                 maxWidth: "none", maxHeight: "none", minWidth: "0", minHeight: "0"});
+    const rule = document.createElement("style");
+    rule.textContent = `#canvas { width: ${width}px !important; height: ${height}px !important; flex: none !important;
+      max-width: none !important; max-height: none !important; min-width: 0 !important; min-height: 0 !important; }`;
+    document.head.append(rule);
   }, {width, height});
   await page.waitForFunction(({width, height}) => {
     const canvas = document.getElementById("canvas");
