@@ -3,9 +3,9 @@
 // names belong to gl.cpp). Every GLUT window is a rectangle of the canvas,
 // less the sub-windows over it: the pixels it owns, as rectangles. A clear is
 // WebGL's own, scissored to each of them; a draw goes through the viewport at
-// the window's offset and the scissor alone where it meets one of them, and
-// a stencil test (each window's id in the stencil buffer) keeps it off its
-// sub-windows' pixels only where it meets more.
+// the window's offset and the scissor alone where it meets no window drawn
+// over it, and a stencil test (each window's id in the stencil buffer) keeps
+// it off its sub-windows' pixels only where it does.
 //
 // A frame costs few WebGL calls and little upload: primitives of one
 // setting are drawn together, a vertex carries its position, normal and
@@ -154,8 +154,20 @@ struct Uniforms {
 
 // --- The layout of the windows
 
+// What a clear left in a rectangle that nothing has drawn in since: the
+// drawing buffer is kept from frame to frame, so clearing it to the same
+// values again would change no pixel (and a clear is dear in a software
+// renderer, however few pixels it covers).
+struct Cleared {
+    bool colour = false, depth = false;
+    float colourValue[4] = {};
+    float depthValue = 0;
+};
+
 struct Owned {
     std::vector<Rect> rectangles;  // the pixels the window owns
+    std::vector<Cleared> cleared;  // for each rectangle
+    std::vector<Rect> covered;     // its visible pixels that later windows draw over
     bool stencil = false;          // more than one rectangle: the stencil marks them
 };
 
@@ -172,7 +184,10 @@ bool intersect(const Rect& a, const Rect& b, Rect& out)
     return out.width > 0 && out.height > 0;
 }
 
-// r less cut, as up to four rectangles: below, above, left and right of it.
+// r less cut, as up to four rectangles: strips the whole width of r below
+// and above the cut and pieces beside it, or strips its whole height beside
+// the cut and pieces below and above it, whichever leaves the larger piece
+// (the window's drawing area whole, so that its draws meet one rectangle).
 void subtract(const Rect& r, const Rect& cut, std::vector<Rect>& out)
 {
     Rect common;
@@ -181,15 +196,23 @@ void subtract(const Rect& r, const Rect& cut, std::vector<Rect>& out)
         return;
     }
     const int rTop = r.y + r.height, cTop = common.y + common.height;
-    if (common.y > r.y)
-        out.push_back({r.x, r.y, r.width, common.y - r.y});
-    if (rTop > cTop)
-        out.push_back({r.x, cTop, r.width, rTop - cTop});
-    if (common.x > r.x)
-        out.push_back({r.x, common.y, common.x - r.x, common.height});
     const int rRight = r.x + r.width, cRight = common.x + common.width;
-    if (rRight > cRight)
-        out.push_back({cRight, common.y, rRight - cRight, common.height});
+    const Rect across[] = {{r.x, r.y, r.width, common.y - r.y}, {r.x, cTop, r.width, rTop - cTop},
+                           {r.x, common.y, common.x - r.x, common.height},
+                           {cRight, common.y, rRight - cRight, common.height}};
+    const Rect upright[] = {{r.x, r.y, common.x - r.x, r.height}, {cRight, r.y, rRight - cRight, r.height},
+                            {common.x, r.y, common.width, common.y - r.y},
+                            {common.x, cTop, common.width, rTop - cTop}};
+    auto largest = [](const Rect(&pieces)[4]) {
+        long most = 0;
+        for (const Rect& piece : pieces)
+            most = std::max(most, long(piece.width) * long(piece.height));
+        return most;
+    };
+    for (const Rect& piece : largest(upright) > largest(across) ? upright : across) {
+        if (piece.width > 0 && piece.height > 0)
+            out.push_back(piece);
+    }
 }
 
 // What each window owns: its visible part less that of every window after
@@ -198,7 +221,7 @@ void findOwned()
 {
     owned.clear();
     for (size_t i = 0; i < layout.size(); i++) {
-        std::vector<Rect> rectangles;
+        std::vector<Rect> rectangles, covered;
         if (layout[i].visible.width > 0 && layout[i].visible.height > 0)
             rectangles.push_back(layout[i].visible);
         for (size_t j = i + 1; j < layout.size() && !rectangles.empty(); j++) {
@@ -206,17 +229,32 @@ void findOwned()
             for (const Rect& r : rectangles)
                 subtract(r, layout[j].visible, less);
             rectangles.swap(less);
+            Rect over;
+            if (intersect(layout[i].visible, layout[j].visible, over))
+                covered.push_back(over);
         }
         Owned& o = owned[layout[i].window];
         o.stencil = rectangles.size() > 1;
+        o.cleared.assign(rectangles.size(), Cleared());
         o.rectangles = std::move(rectangles);
+        o.covered = std::move(covered);
     }
 }
 
-const Owned* ownedBy(int window)
+Owned* ownedBy(int window)
 {
     auto found = owned.find(window);
     return found == owned.end() ? nullptr : &found->second;
+}
+
+// A draw reaches these pixels: what the clears left there is gone.
+void drawnIn(Owned& o, const Rect& reach)
+{
+    Rect common;
+    for (size_t i = 0; i < o.rectangles.size(); i++) {
+        if (intersect(reach, o.rectangles[i], common))
+            o.cleared[i] = Cleared();
+    }
 }
 
 // --- WebGL's state, set only when it changes
@@ -413,18 +451,26 @@ void markLayout()
 }
 
 // Scissor and stencil for a draw through the viewport (canvas pixels) in
-// the pixels the window owns: the scissor alone where the viewport meets one
-// of its rectangles only; false when it meets none.
+// the pixels the window owns: the scissor alone where the viewport meets no
+// window drawn over it, or one of its rectangles only (the stencil test costs
+// every pixel drawn); false when it meets none.
 bool target(const Place& place, const Rect& viewport)
 {
-    const Owned* o = ownedBy(place.window);
+    Owned* o = ownedBy(place.window);
     Rect reach;
     if (!o || !intersect(viewport, place.visible, reach))
         return false;
+    drawnIn(*o, reach);
+    Rect common;
+    if (std::none_of(o->covered.begin(), o->covered.end(),
+                     [&](const Rect& c) { return intersect(reach, c, common); })) {
+        setScissor(reach);
+        setStencil(0);
+        return true;
+    }
     int met = 0;
     Rect only;
     for (const Rect& r : o->rectangles) {
-        Rect common;
         if (intersect(reach, r, common)) {
             met++;
             only = common;
@@ -744,13 +790,22 @@ void endFrame()
     poolNext = 0;
 }
 
+// Whether clearing r again would change any of its pixels.
+bool clearChanges(const Cleared& r, bool colour, bool depth, const float clearColour[4],
+                  float clearDepth)
+{
+    return (colour && (!r.colour || std::memcmp(r.colourValue, clearColour, sizeof r.colourValue) != 0)) ||
+           (depth && (!r.depth || r.depthValue != clearDepth));
+}
+
 // WebGL's clear of each rectangle of the pixels the window owns (the
-// scissor keeps it there; the stencil test does not apply to a clear).
+// scissor keeps it there; the stencil test does not apply to a clear),
+// but of those that hold the same clear already.
 void clear(const Setting& setting, bool colour, bool depth, const float clearColour[4],
            float clearDepth)
 {
     flush();
-    const Owned* o = ownedBy(setting.place.window);
+    Owned* o = ownedBy(setting.place.window);
     if ((!colour && !depth) || !o)
         return;
     setColourMask(colour);
@@ -766,9 +821,20 @@ void clear(const Setting& setting, bool colour, bool depth, const float clearCol
         }
     }
     const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
-    for (const Rect& r : o->rectangles) {
-        setScissor(r);
+    for (size_t i = 0; i < o->rectangles.size(); i++) {
+        Cleared& r = o->cleared[i];
+        if (!clearChanges(r, colour, depth, clearColour, clearDepth))
+            continue;
+        setScissor(o->rectangles[i]);
         emscripten_glClear(mask);
+        if (colour) {
+            r.colour = true;
+            std::memcpy(r.colourValue, clearColour, sizeof r.colourValue);
+        }
+        if (depth) {
+            r.depth = true;
+            r.depthValue = clearDepth;
+        }
     }
     setColourMask(true);
 }
