@@ -6,9 +6,12 @@
 
 import assert from "node:assert/strict";
 import {readFileSync} from "node:fs";
+import {join} from "node:path";
+import {pathToFileURL} from "node:url";
 import {describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
+import {serveFolder} from "../kit.mjs";
 
 const policy = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; " +
   "style-src 'unsafe-inline'; img-src data: blob:; connect-src data:; base-uri 'none'; form-action 'none'";
@@ -147,5 +150,35 @@ describe("faults", () => {
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+
+  // A lesson page runs no code of the WebAssembly kind and frames only the
+  // pages beside it, opened from the disk as from a server.
+  it("the lesson pages carry a policy of their own, which lets in their two halves", async () => {
+    const lessonPolicy = "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; " +
+      "frame-src 'self'; img-src data:; base-uri 'none'; form-action 'none'";
+    const server = await serveFolder(kit.pagesDir);
+    try {
+      for (const pair of ["halvex-corvik", "tremlin-fandor"]) {
+        const file = join(kit.pagesDir, `${pair}.html`);
+        const meta = readFileSync(file, "utf8").match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+        assert.equal(meta?.[1], lessonPolicy, pair);
+        for (const url of [pathToFileURL(file).href, server.url(`${pair}.html`)]) {
+          const page = await kit.openPage(session.browser, url, undefined, {
+            waitForStart: false,
+            prepare: (page) => page.evaluateOnNewDocument(() => {
+              window.violations = [];
+              document.addEventListener("securitypolicyviolation", (e) => window.violations.push(e.violatedDirective));
+            }),
+          });
+          await page.waitForFunction(() => bothRunning(), {timeout: kit.deadlineMs});
+          assert.deepEqual(await page.evaluate(() => window.violations), [], url);
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        }
+      }
+    } finally {
+      await server.close();
+    }
   });
 });
