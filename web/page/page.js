@@ -501,6 +501,8 @@ async function useOwnPicture(file) {
   }
   ownPicture = raw;
   restartProgram();
+  // A lesson page hands it to its other half (pair.js).
+  document.dispatchEvent(new CustomEvent("plomatOwnPicture", {detail: raw}));
 }
 
 function offerOwnPicture() {

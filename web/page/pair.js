@@ -1,8 +1,8 @@
 // A page shown as one half of a lesson page (halvex-corvik.html and the
 // like, "?plomatPair=1" in its address, on the manual clock): what the
-// user does here, keys, key buttons, the pointer on the canvas and "Start
-// again", goes to the other half too, through the lesson page; the lesson
-// page's one clock moves both. Runs after page.js, whose `instance` is the
+// user does here, keys, key buttons, the pointer on the canvas, "Start
+// again" and a picture of one's own, goes to the other half too, through
+// the lesson page; the lesson page's one clock moves both. Runs after page.js, whose `instance` is the
 // running program.
 
 const inPair = window.parent !== window &&
@@ -35,6 +35,11 @@ function pairPointer(kind, event) {
 function fromPartner(message) {
   if (message.type === "advance") {
     if (instance !== null) instance.plomatAdvance(message.ms);
+  } else if (message.type === "picture") {
+    if (thisPage.picture) {
+      ownPicture = message.raw;
+      restartProgram();
+    }
   } else if (instance === null) {
     if (message.type === "restart") restartProgram();
   } else if (message.type === "key") {
@@ -70,6 +75,7 @@ function joinPair() {
   restartButton.addEventListener("click", (event) => {
     if (event.isTrusted) tellPartner({type: "restart"});
   });
+  document.addEventListener("plomatOwnPicture", (event) => tellPartner({type: "picture", raw: event.detail}));
   window.addEventListener("message", (event) => {
     if (event.source === window.parent && event.data && event.data.plomatPair) {
       fromPartner(event.data.plomatPair);
