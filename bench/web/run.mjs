@@ -17,8 +17,10 @@
 // /proc/<pid>/task/<tid>/stat), the whole browser's CPU a frame (every
 // Chromium process from /proc, the GPU process, where SwiftShader draws,
 // among them), and, counted afterwards with WebGL's calls wrapped, the draws,
-// the WebGL calls and the bytes uploaded a frame. "2 cores" runs the browser
-// under taskset on CPUs 0 and 1. Before that, each demo's limit is held
+// the WebGL calls and the bytes uploaded a frame. At the default size the
+// page is measured a second time with its "Inside the frame" panel open,
+// beside the page as it opens. "2 cores" runs the browser under taskset on
+// CPUs 0 and 1. Before that, each demo's limit is held
 // against its page at a pinned frame (frame 50), so that the limit is known
 // to draw the same picture.
 
@@ -85,12 +87,12 @@ function sizeOf(program, size) {
 }
 
 function urlOf(kind, program, {width, height}, manual = false) {
-  if (kind === "page") return `${base}/pages/${program.name}.html${manual ? "?plomatClock=manual" : ""}`;
+  if (kind === "page" || kind === "inside") return `${base}/pages/${program.name}.html${manual ? "?plomatClock=manual" : ""}`;
   return `${base}/${kind}.html?program=${program.name}&width=${width}&height=${height}${manual ? "&manual" : ""}`;
 }
 
-const frameCounter = {page: "typeof instance === 'undefined' || instance === null ? 0 : instance.plomatFrame()",
-                      floor: "frameCount()", limit: "frameCount()"};
+const pageFrames = "typeof instance === 'undefined' || instance === null ? 0 : instance.plomatFrame()";
+const frameCounter = {page: pageFrames, inside: pageFrames, floor: "frameCount()", limit: "frameCount()"};
 
 // --- CPU from /proc -------------------------------------------------------------
 
@@ -219,6 +221,7 @@ async function measure(browser, kind, program, size) {
   const page = await openAt(browser, urlOf(kind, program, size), size);
   const frames = () => page.evaluate(frameCounter[kind]);
   await page.waitForFunction(`${frameCounter[kind]} > 0`, {timeout: 30000});
+  if (kind === "inside") await page.click("#insideTab");
   await new Promise((done) => setTimeout(done, warmUpMs));
   const pid = browser.process().pid;
   const start = {frames: await frames(), cpu: cpuNow(pid), time: performance.now()};
@@ -304,7 +307,8 @@ for (const cores of coreCounts) {
     for (const size of sizes) {
       for (let round = 0; round < rounds; round++) {
         for (const [p, program] of programs.entries()) {
-          const order = kinds.map((_, k) => kinds[(k + round + p) % kinds.length]);
+          const measured = size === "default" ? [...kinds, "inside"] : kinds;
+          const order = measured.map((_, k) => measured[(k + round + p) % measured.length]);
           for (const kind of order) {
             if (cores !== "all") pinCores(browser, cores);
             const figures = await measure(browser, kind, program, sizeOf(program, size));
@@ -365,6 +369,19 @@ for (const cores of coreCounts) {
       console.log(`| ${cores} | ${size} | ${name} | ${range(ratios(cores, size, name, "allMs"))} | ` +
                   `${range(ratios(cores, size, name, "fps"))} | ${range(ratios(cores, size, name, "draws"), 1)} | ` +
                   `${range(ratios(cores, size, name, "kb"), 1)} | ${(pictures[name] * 100).toFixed(2)} % |`);
+    }
+  }
+}
+if (sizes.includes("default")) {
+  console.log("\nWith the Inside panel open, at the default size (the page as it opens / with Inside open):\n");
+  console.log("| cores | program | frames a second | whole browser, ms of CPU a frame | main thread, ms of CPU a frame |");
+  console.log("|---|---|---|---|---|");
+  const pair = (cores, name, key, digits) =>
+    ["page", "inside"].map((kind) => figure(cores, "default", name, kind, key).toFixed(digits)).join(" / ");
+  for (const cores of coreCounts) {
+    for (const {name} of programs) {
+      console.log(`| ${cores} | ${name} | ${pair(cores, name, "fps", 1)} | ${pair(cores, name, "allMs", 2)} | ` +
+                  `${pair(cores, name, "mainMs", 2)} |`);
     }
   }
 }
