@@ -361,8 +361,8 @@ function makeSliderControl(index, name, vertical) {
   return control;
 }
 
-// The controls follow the sliders' places and values; run once a frame, it
-// writes to the page only what changed.
+// The controls follow the sliders' places and values, writing to the page
+// only what changed.
 function syncSliders() {
   const sliders = instance === null ? [] : instance.plomatSliders();
   if (sliders.length !== sliderControls.length) {
@@ -394,9 +394,14 @@ function syncSliders() {
   });
 }
 
+// Ten times a second, and at once after a key moved a slider: a screen
+// reader reads the values at its own pace, and a loop at every frame of the
+// browser's would keep the whole page busy drawing.
+const sliderFollowMs = 100;
+
 function followSliders() {
   syncSliders();
-  requestAnimationFrame(followSliders);
+  setInterval(syncSliders, sliderFollowMs);
 }
 
 // --- Your own picture (textured demos) -----------------------------------------
