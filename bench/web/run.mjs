@@ -217,7 +217,7 @@ function countCalls() {
   }
 }
 
-async function measure(browser, kind, program, size) {
+async function measure(browser, kind, program, size, attempt = 1) {
   const page = await openAt(browser, urlOf(kind, program, size), size);
   const frames = () => page.evaluate(frameCounter[kind]);
   await page.waitForFunction(`${frameCounter[kind]} > 0`, {timeout: 30000});
@@ -237,7 +237,19 @@ async function measure(browser, kind, program, size) {
   await new Promise((done) => setTimeout(done, countMs));
   const counts = await page.evaluate(() => window.glCounts);
   const countedFrames = (await frames()) - counted.frames;
+  // A context lost (a browser that has only just started its GPU process
+  // can hand one out) draws nothing and costs nothing: measured again.
+  const lost = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("webgl") || canvas.getContext("experimental-webgl");
+    return context === null || context.isContextLost();
+  });
   await page.close();
+  if (lost) {
+    if (attempt === 3) throw new Error(`${program.name} ${kind}: its WebGL context was lost three times`);
+    console.error(`${program.name} ${kind}: its WebGL context was lost; measured again`);
+    return measure(browser, kind, program, size, attempt + 1);
+  }
 
   const n = end.frames - start.frames;
   return {
