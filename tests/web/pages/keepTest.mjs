@@ -82,7 +82,7 @@ function patternPixel(x, y) {
 describe("a picture to keep", () => {
   const session = kit.testBrowser({downloads});
 
-  it("the PNG reader reads the engine's own PNG of a known pattern", async () => {
+  it("the PNG reader reads the engine's own PNG of a known pattern", async (t) => {
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")) + "?plomatClock=manual");
     const [width, height] = [97, 61];
     const pattern = Buffer.alloc(width * height * 4);
@@ -111,7 +111,7 @@ describe("a picture to keep", () => {
         assert.deepEqual([...picture.rgba.subarray(at, at + 4)], patternPixel(x, y), `pixel ${x}, ${y}`);
       }
     }
-    process.stdout.write(`# the ${kit.engine} PNG's rows used filter types ${[...picture.filters].sort()}\n`);
+    t.diagnostic(`the ${kit.engine} PNG's rows used filter types ${[...picture.filters].sort()}`);
     await page.close();
   });
 
