@@ -45,10 +45,10 @@
 // the reason for node:test's {skip}; features lists what each lacks.
 
 import {spawn} from "node:child_process";
-import {existsSync, readdirSync, readFileSync} from "node:fs";
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {createServer} from "node:http";
 import {createServer as createNetServer} from "node:net";
-import {constants} from "node:os";
+import {constants, tmpdir} from "node:os";
 import {extname, join, normalize, sep} from "node:path";
 import {fileURLToPath} from "node:url";
 import {after, before} from "node:test";
@@ -345,14 +345,16 @@ function puppeteerPage(page, name) {
   };
 }
 
-// Options: webgl false turns WebGL off.
-async function launchPuppeteer(name, {webgl = true} = {}) {
+// Options: webgl false turns WebGL off; downloads, a folder, saves the
+// pages' downloads there without asking.
+async function launchPuppeteer(name, {webgl = true, downloads = null} = {}) {
   if (name === "chromium") {
     const browser = await puppeteer.launch({
       executablePath: "/usr/bin/chromium",
       headless: "new",
       args: ["--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
              ...(webgl ? [] : ["--disable-webgl"])],
+      ...(downloads ? {downloadBehavior: {policy: "allow", downloadPath: downloads}} : {}),
     });
     return {browser, close: () => browser.close()};
   }
@@ -363,7 +365,14 @@ async function launchPuppeteer(name, {webgl = true} = {}) {
       executablePath: "/usr/bin/firefox-esr",
       headless: true,
       env: {...process.env, DISPLAY: xvfb.display},
-      extraPrefsFirefox: webgl ? {} : {"webgl.disabled": true},
+      extraPrefsFirefox: {
+        ...(webgl ? {} : {"webgl.disabled": true}),
+        // A folder of one's own (folderList 2), with no dialog and no
+        // downloads panel.
+        ...(downloads ? {"browser.download.dir": downloads, "browser.download.folderList": 2,
+                         "browser.download.useDownloadDir": true, "browser.download.alwaysOpenPanel": false,
+                         "browser.helperApps.neverAsk.saveToDisk": "image/png,image/gif"} : {}),
+      },
     });
     return {browser, close: async () => { await browser.close(); await xvfb.stop(); }};
   } catch (error) {
@@ -390,12 +399,23 @@ const webdriverKeys = {
   Home: Key.HOME, End: Key.END, PageUp: Key.PAGE_UP, PageDown: Key.PAGE_DOWN, Space: " ",
 };
 
-async function launchWebkit({webgl = true} = {}) {
+// Options as launchPuppeteer's. The MiniBrowser saves a download without
+// asking, in GLib's download folder, which XDG_CONFIG_HOME's user-dirs.dirs
+// names: a folder of settings of its own names `downloads` there.
+async function launchWebkit({webgl = true, downloads = null} = {}) {
   const xvfb = await startXvfb();
   const port = await freePort();
-  const driverProcess = started(spawn("WebKitWebDriver", [`--port=${port}`],
-                                      {env: {...process.env, DISPLAY: xvfb.display}, stdio: "ignore"}));
-  const close = async () => { await stop(driverProcess); await xvfb.stop(); };
+  const env = {...process.env, DISPLAY: xvfb.display};
+  if (downloads) {
+    env.XDG_CONFIG_HOME = mkdtempSync(join(tmpdir(), "plomat-webkit-config-"));
+    writeFileSync(join(env.XDG_CONFIG_HOME, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+    process.once("exit", () => rmSync(env.XDG_CONFIG_HOME, {recursive: true, force: true}));
+  }
+  const driverProcess = started(spawn("WebKitWebDriver", [`--port=${port}`], {env, stdio: "ignore"}));
+  const close = async () => {
+    await stop(driverProcess);
+    await xvfb.stop();
+  };
   let driver;
   try {
     const server = `http://127.0.0.1:${port}`;
@@ -501,7 +521,8 @@ async function launchWebkit({webgl = true} = {}) {
 // --- Browser and server --------------------------------------------------------
 
 // The engine's browser: {engine, newPage(), close()}. Options: webgl false
-// launches it with WebGL turned off.
+// launches it with WebGL turned off; downloads, a folder, has the pages'
+// downloads saved there without a question.
 function fromNative(native, name) {
   const value = native[name];
   return typeof value === "function" ? value.bind(native) : value;

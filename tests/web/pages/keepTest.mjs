@@ -1,71 +1,65 @@
 // A picture to keep: "Save picture" downloads a PNG whose pixels are the
 // canvas's, sliders and all; "Record" downloads an animated GIF of 100
 // frames, every second frame the program draws, each the canvas as it was
-// in the GIF's colours.
+// in the GIF's colours. The downloads land in a folder of the test's own;
+// the pictures are read in node (pictureFiles.mjs), whose readers are held
+// first against pictures the engine itself writes and reads.
 
 import assert from "node:assert/strict";
-import {existsSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
+import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {after, describe, it} from "node:test";
 
 import * as kit from "./pageKit.mjs";
 import {canvasRgba} from "../kit.mjs";
+import {decodeGif, decodePng, gifFrameAlone} from "./pictureFiles.mjs";
 
 const tickMs = 20;
 const downloads = mkdtempSync(join(tmpdir(), "plomat-keep-"));
 after(() => rmSync(downloads, {recursive: true, force: true}));
 
-// The page at `frame` on the manual clock, its downloads going to the folder.
+// The page at `frame` on the manual clock.
 async function pageAt(session, name, frame) {
   const page = await kit.openPage(session.browser, kit.fileUrl(kit.program(name)) + "?plomatClock=manual");
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
   await page.evaluate((ms) => instance.plomatAdvance(ms), (frame - 1) * tickMs);
   return page;
 }
 
+// The downloaded file, once whole: an engine writes a download under a name
+// of its own first, so the folder holds nothing but the files asked for.
+const asked = new Set();
 async function downloaded(name) {
+  asked.add(name);
   const path = join(downloads, name);
   const deadline = Date.now() + kit.deadlineMs;
-  while (!existsSync(path)) {
-    assert.ok(Date.now() < deadline, `${name} was not downloaded`);
+  while (!(existsSync(path) && statSync(path).size > 0 && readdirSync(downloads).every((file) => asked.has(file)))) {
+    assert.ok(Date.now() < deadline, `${name} was not downloaded (the folder holds ${readdirSync(downloads)})`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   return readFileSync(path);
 }
 
-// A picture's frames as the browser decodes them: {width, height, frames:
-// [{rgba, duration}]}, the colours as stored.
-// The frames' pixels come back only for the frames named in `wanted` (all
-// when it is null): a hundred whole frames are more than a page hands back.
-async function decode(page, bytes, type, wanted = null) {
-  const result = await page.evaluate(async (base64, type, wanted) => {
+// The engine's decoding of a picture: {width, height, rgba}, drawn on a
+// canvas from an image of the bytes.
+async function engineDecoded(page, bytes, type) {
+  const {width, height, data} = await page.evaluate(async (base64, type) => {
     const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const decoder = new ImageDecoder({data, type, colorSpaceConversion: "none", premultiplyAlpha: "none"});
-    await decoder.tracks.ready;
-    await decoder.completed;
-    const count = decoder.tracks.selectedTrack.frameCount;
-    const frames = [];
-    for (let i = 0; i < count; i++) {
-      const {image} = await decoder.decode({frameIndex: i});
-      if (wanted !== null && !wanted.includes(i)) {
-        frames.push({rgba: "", duration: image.duration, width: image.displayWidth, height: image.displayHeight});
-        image.close();
-        continue;
-      }
-      const copy = new OffscreenCanvas(image.displayWidth, image.displayHeight);
-      const context = copy.getContext("2d");
-      context.drawImage(image, 0, 0);
-      const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
-      let binary = "";
-      for (let j = 0; j < rgba.length; j += 4096) binary += String.fromCharCode(...rgba.subarray(j, j + 4096));
-      frames.push({rgba: btoa(binary), duration: image.duration, width: copy.width, height: copy.height});
-      image.close();
-    }
-    return frames;
-  }, bytes.toString("base64"), type, wanted);
-  return result.map((frame) => ({...frame, rgba: Buffer.from(frame.rgba, "base64")}));
+    const image = new Image();
+    image.src = URL.createObjectURL(new Blob([data], {type}));
+    await image.decode();
+    const copy = document.createElement("canvas");
+    copy.width = image.naturalWidth;
+    copy.height = image.naturalHeight;
+    const context = copy.getContext("2d");
+    context.drawImage(image, 0, 0);
+    URL.revokeObjectURL(image.src);
+    const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
+    let binary = "";
+    for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
+    return {width: copy.width, height: copy.height, data: btoa(binary)};
+  }, bytes.toString("base64"), type);
+  return {width, height, rgba: Buffer.from(data, "base64")};
 }
 
 // The largest difference of a channel between two pictures of one size.
@@ -77,8 +71,49 @@ function largestDifference(a, b) {
   return largest;
 }
 
+// A pattern of smooth runs and noise, which the engines' PNG writers filter
+// in their several ways: the pixel (x, y), opaque.
+function patternPixel(x, y) {
+  if (y < 24) return [(x * 3 + y) & 255, (x * y) & 255, (255 - 2 * x) & 255, 255];
+  const noise = (x * 7919 + y * 104729 + ((x * y) ^ (x << 3))) >>> 0;
+  return [noise & 255, (noise >> 8) & 255, y % 5 === 0 ? 128 : (noise >> 16) & 255, 255];
+}
+
 describe("a picture to keep", () => {
-  const session = kit.testBrowser();
+  const session = kit.testBrowser({downloads});
+
+  it("the PNG reader reads the engine's own PNG of a known pattern", async (t) => {
+    const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("halvex")) + "?plomatClock=manual");
+    const [width, height] = [97, 61];
+    const pattern = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) pattern.set(patternPixel(x, y), 4 * (y * width + x));
+    }
+    const base64 = await page.evaluate(async (width, height, pattern) => {
+      const canvas = document.createElement("canvas");
+      canvas.width = width;
+      canvas.height = height;
+      const context = canvas.getContext("2d");
+      const image = context.createImageData(width, height);
+      image.data.set(Uint8Array.from(atob(pattern), (c) => c.charCodeAt(0)));
+      context.putImageData(image, 0, 0);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let binary = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(binary);
+    }, width, height, pattern.toString("base64"));
+    const picture = decodePng(Buffer.from(base64, "base64"));
+    assert.deepEqual([picture.width, picture.height], [width, height]);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const at = 4 * (y * width + x);
+        assert.deepEqual([...picture.rgba.subarray(at, at + 4)], patternPixel(x, y), `pixel ${x}, ${y}`);
+      }
+    }
+    t.diagnostic(`the ${kit.engine} PNG's rows used filter types ${[...picture.filters].sort()}`);
+    await page.close();
+  });
 
   for (const name of ["halvex", "tremlin"]) {
     it(`${name}: Save picture writes the canvas's pixels as a PNG`, async () => {
@@ -86,10 +121,10 @@ describe("a picture to keep", () => {
       const canvas = await canvasRgba(page);
       await page.click("#savePicture");
       const png = await downloaded(`${name}-frame10.png`);
-      assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-      const [picture] = await decode(page, png, "image/png");
+      const picture = decodePng(png);
       assert.deepEqual([picture.width, picture.height], [canvas.width, canvas.height]);
       assert.ok(picture.rgba.equals(canvas.rgba), "the PNG's pixels are not the canvas's");
+      assert.deepEqual(page.errors, []);
       await page.close();
     });
   }
@@ -109,14 +144,20 @@ describe("a picture to keep", () => {
     }
     const gif = await downloaded("halvex-frame5.gif");
     assert.equal(gif.subarray(0, 6).toString("latin1"), "GIF89a");
-    const frames = await decode(page, gif, "image/gif", [...shots.keys(), 25]);
+    const picture = decodeGif(gif, [...shots.keys(), 25]);
+    const {frames} = picture;
     assert.equal(frames.length, 100);
+    assert.equal(picture.loops, 0, "played again and again");
+    assert.deepEqual(frames.filter((frame) => frame.delayMs !== 40).map((frame) => frames.indexOf(frame)), [],
+                     "each frame shows 40 ms");
+    // The reader against the engine's own: the first frame alone as a still.
+    const first = await engineDecoded(page, gifFrameAlone(gif, 0), "image/gif");
+    assert.deepEqual([first.width, first.height], [picture.width, picture.height]);
+    assert.ok(first.rgba.equals(frames[0].rgba), "the GIF reader differs from the engine's on the first frame");
     for (const [index, shot] of shots) {
-      const frame = frames[index];
-      assert.deepEqual([frame.width, frame.height], [shot.width, shot.height]);
-      assert.equal(frame.duration, 40000, "each frame shows 40 ms");
+      assert.deepEqual([picture.width, picture.height], [shot.width, shot.height]);
       // Six levels of red and blue, seven of green: half a step at most.
-      assert.ok(largestDifference(frame.rgba, shot.rgba) <= 26, `frame ${index}`);
+      assert.ok(largestDifference(frames[index].rgba, shot.rgba) <= 26, `frame ${index}`);
     }
     // The wave moves: frame 25 is 50 ticks on.
     assert.ok(largestDifference(frames[0].rgba, frames[25].rgba) > 26);
