@@ -45,8 +45,6 @@ test("the shader's lit colours are the CPU rule's", async () => {
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(session.server.url("probe.html"));
   await page.waitForFunction(() => window.lines.includes("probe done"), {timeout: deadlineMs});
-  // The frame the lines were printed in, presented.
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   const lines = await page.evaluate(() => window.lines);
   const cases = [];
   for (const line of lines) {
@@ -57,15 +55,23 @@ test("the shader's lit colours are the CPU rule's", async () => {
     }
   }
   assert.equal(cases.length, 11, `the probe printed: ${lines.join(" | ")}`);
-  const {width, height, rgba} = await canvasRgba(page);
-  assert.deepEqual([width, height], [240, 40]);
-  const mismatches = [];
-  for (const c of cases) {
-    const at = ((height - 1 - c.y) * width + c.x) * 4;
-    const seen = [rgba[at], rgba[at + 1], rgba[at + 2]];
-    if (seen.some((v, k) => Math.abs(v - c.expected[k]) > tolerance)) {
-      mismatches.push(`${c.name}: drawn ${seen.join(", ")}, CPU ${c.expected.map((v) => v.toFixed(1)).join(", ")}`);
+  // The canvas may yet take its size from the page after the first
+  // picture, which loses it until the probe draws again: read until it
+  // shows the probe's picture, or the deadline has passed.
+  const deadline = Date.now() + deadlineMs;
+  let mismatches;
+  for (;;) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    const {width, height, rgba} = await canvasRgba(page);
+    mismatches = width === 240 && height === 40 ? [] : [`the canvas is ${width} x ${height}, not 240 x 40`];
+    for (const c of mismatches.length > 0 ? [] : cases) {
+      const at = ((height - 1 - c.y) * width + c.x) * 4;
+      const seen = [rgba[at], rgba[at + 1], rgba[at + 2]];
+      if (seen.some((v, k) => Math.abs(v - c.expected[k]) > tolerance)) {
+        mismatches.push(`${c.name}: drawn ${seen.join(", ")}, CPU ${c.expected.map((v) => v.toFixed(1)).join(", ")}`);
+      }
     }
+    if (mismatches.length === 0 || Date.now() > deadline) break;
   }
   assert.deepEqual(mismatches, []);
   assert.deepEqual(errors, []);
