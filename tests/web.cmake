@@ -194,16 +194,16 @@ endif()
 # server with its help text in the console panel, its key buttons type the
 # keys, touch drives the sliders, it takes a picture of one's own, says so
 # without WebGL, and the folder's index and zip hold every page, in each
-# engine. The keyboard's walk, the program's shape, the faults, the
-# console's cost, and the panels and lesson pages (Inside, Source, Save
-# picture, Record, the pairs) use Chromium's driver alone. Each test file
-# runs in its own browser.
+# engine, as do the Inside and Source panels and the lesson pages (the
+# pairs). The keyboard's walk, the program's shape, the faults, the
+# console's cost, and the Save picture and Record panels use Chromium's
+# driver alone. Each test file runs in its own browser.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(webTests)
   foreach(engine ${plomatWebEngines})
-    set(tests start keys touch picture noWebgl index)
+    set(tests start keys touch picture noWebgl index inside pair)
     if(engine STREQUAL "chromium")
-      list(APPEND tests keyboard shape faults log inside pair keep)
+      list(APPEND tests keyboard shape faults log keep)
     endif()
     foreach(test ${tests})
       set(extra "")
