@@ -194,17 +194,17 @@ endif()
 # server with its help text in the console panel, its key buttons type the
 # keys, touch drives the sliders, it takes a picture of one's own, says so
 # without WebGL, and the folder's index and zip hold every page, in each
-# engine, and so do Save picture and Record, whose downloads each engine
-# saves in the test's folder. The keyboard's walk, the program's shape, the
-# faults, the console's cost, and the other panels and the lesson pages
-# (Inside, Source, the pairs) use Chromium's driver alone. Each test file
-# runs in its own browser.
+# engine, as do Save picture and Record, whose downloads each engine saves
+# in the test's folder, the Inside and Source panels and the lesson pages
+# (the pairs). The keyboard's walk, the program's shape, the faults and the
+# console's cost use Chromium's driver alone. Each test file runs in its
+# own browser.
 # The picture test holds the page's earth.raw against makeraw's as well.
 if(webTests)
   foreach(engine ${plomatWebEngines})
-    set(tests start keys touch picture noWebgl index keep)
+    set(tests start keys touch picture noWebgl index keep inside pair)
     if(engine STREQUAL "chromium")
-      list(APPEND tests keyboard shape faults log inside pair)
+      list(APPEND tests keyboard shape faults log)
     endif()
     foreach(test ${tests})
       set(extra "")

@@ -28,13 +28,19 @@
 //   page.$eval(selector, fn, ...args), page.$$eval(selector, fn, ...args)
 //   page.waitForSelector(selector, {timeout}), page.click(selector)
 //   page.keyboard.type(text), page.keyboard.press(key)   keys as puppeteer names them
-//   page.mouse.move(x, y), page.mouse.down(), page.mouse.up()
+//   page.mouse.move(x, y, {steps}), page.mouse.down(), page.mouse.up(), page.mouse.click(x, y)
 //   page.touch()                         a finger: start({x, y}), move({x, y}), end()
 //                                        (the pointer and the finger go to the CSS
 //                                        pixel that holds the point: engines round
 //                                        a fraction differently)
 //   page.chooseFile(button, input, path) path given to the file input, in chromium
 //                                        through the file chooser the button opens
+//   page.readClipboard()                 the clipboard's text (in webkit, as Ctrl+V pastes it
+//                                        into a field the kit puts over the page)
+//   page.frame(id)                       the iframe #id's document, of the page's origin:
+//                                        evaluate, waitForFunction, $eval, $$eval,
+//                                        waitForSelector as the page's, and click(selector)
+//                                        by the pointer through the page
 //   page.title(), page.close()
 //   page.errors                          the page's uncaught errors (messages); in
 //                                        webkit, as of the last call, from the first
@@ -215,12 +221,49 @@ function wrapped(expression, gatherErrors) {
 
 const call = (fn, args) => `(${fn.toString()})(...${JSON.stringify(args)})`;
 
+// The clipboard's text as the page reads it, or an error after timeout ms:
+// an engine asks the user first for text not of the page's origin, and
+// nobody answers here.
+function readText(timeout) {
+  return Promise.race([navigator.clipboard.readText(), new Promise((resolve, reject) => setTimeout(
+    () => reject(new Error(`no text in ${timeout} ms: the clipboard held none of this origin's`)), timeout))]);
+}
+
 // --- The page every engine offers ---------------------------------------------
 
-class Page {
+// The calls that run script, on top of run(expression): the page's and a
+// frame's.
+class Scripted {
+  evaluate(fn, ...args) {
+    return this.run(call(fn, args));
+  }
+
+  waitForFunction(fn, {timeout = deadlineMs} = {}, ...args) {
+    return poll(() => this.evaluate(fn, ...args), timeout, `${fn} on ${JSON.stringify(args)}`);
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.run(`((element) => {
+      if (!element) throw new Error("no element " + ${JSON.stringify(JSON.stringify(selector))});
+      return (${fn.toString()})(element, ...${JSON.stringify(args)});
+    })(document.querySelector(${JSON.stringify(selector)}))`);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.run(`(${fn.toString()})([...document.querySelectorAll(${JSON.stringify(selector)})],
+                                        ...${JSON.stringify(args)})`);
+  }
+
+  waitForSelector(selector, {timeout = deadlineMs} = {}) {
+    return poll(() => this.run(`document.querySelector(${JSON.stringify(selector)}) !== null`), timeout, selector);
+  }
+}
+
+class Page extends Scripted {
   // back: the engine's own calls, run(expression) giving wrapped()'s result
   // and the input and navigation below.
   constructor(back) {
+    super();
     this.back = back;
     this.engine = back.engine;
     this.native = back.native;
@@ -229,12 +272,24 @@ class Page {
       type: (text) => back.type(text),
       press: (key) => back.press(key),
     };
+    // Where the pointer is, for a move in steps: puppeteer's starts at 0, 0.
+    let at = {x: 0, y: 0};
+    const moveTo = (x, y) => {
+      at = {x, y};
+      return back.pointerMove(Math.floor(x), Math.floor(y));
+    };
     this.mouse = {
-      move: (x, y) => back.pointerMove(Math.floor(x), Math.floor(y)),
+      // steps: the way there in that many even moves, as puppeteer's.
+      move: async (x, y, {steps = 1} = {}) => {
+        const from = at;
+        for (let step = 1; step <= steps; step++) {
+          await moveTo(from.x + ((x - from.x) * step) / steps, from.y + ((y - from.y) * step) / steps);
+        }
+      },
       down: () => back.pointerDown(),
       up: () => back.pointerUp(),
       click: async (x, y) => {
-        await back.pointerMove(Math.floor(x), Math.floor(y));
+        await moveTo(x, y);
         await back.pointerDown();
         await back.pointerUp();
       },
@@ -260,32 +315,77 @@ class Page {
             end: () => finger.end()};
   }
   chooseFile(button, input, path) { return this.back.chooseFile(button, input, path); }
-
-  evaluate(fn, ...args) {
-    return this.run(call(fn, args));
-  }
-
-  waitForFunction(fn, {timeout = deadlineMs} = {}, ...args) {
-    return poll(() => this.evaluate(fn, ...args), timeout, `${fn} on ${JSON.stringify(args)}`);
-  }
-
-  $eval(selector, fn, ...args) {
-    return this.run(`((element) => {
-      if (!element) throw new Error("no element " + ${JSON.stringify(JSON.stringify(selector))});
-      return (${fn.toString()})(element, ...${JSON.stringify(args)});
-    })(document.querySelector(${JSON.stringify(selector)}))`);
-  }
-
-  $$eval(selector, fn, ...args) {
-    return this.run(`(${fn.toString()})([...document.querySelectorAll(${JSON.stringify(selector)})],
-                                        ...${JSON.stringify(args)})`);
-  }
-
-  waitForSelector(selector, {timeout = deadlineMs} = {}) {
-    return poll(() => this.run(`document.querySelector(${JSON.stringify(selector)}) !== null`), timeout, selector);
-  }
-
   click(selector) { return this.back.click(selector); }
+  async readClipboard() {
+    if (this.back.readClipboard) return this.back.readClipboard();
+    // WebKit lets a script read it only in answer to a click, and then
+    // asks the user first for text no page of its origin wrote, which
+    // nobody answers here: the text Ctrl+V pastes into a field of the kit's
+    // over the page instead.
+    const id = "plomatPasted";
+    await this.evaluate((id) => {
+      const field = document.createElement("textarea");
+      field.id = id;
+      field.style.cssText = "position: fixed; left: 0; top: 0; z-index: 2147483647";
+      field.addEventListener("paste", (event) => {
+        event.preventDefault();
+        event.stopPropagation();
+        field.dataset.text = event.clipboardData.getData("text/plain");
+      });
+      document.body.append(field);
+    }, id);
+    await this.click(`#${id}`);
+    await this.back.paste();
+    const text = await this.waitForFunction((id) => {
+      const field = document.getElementById(id);
+      return "text" in field.dataset ? [field.dataset.text] : null;
+    }, {timeout: deadlineMs}, id);
+    await this.evaluate((id) => document.getElementById(id).remove(), id);
+    return text[0];
+  }
+
+  frame(id) { return new Frame(this, id); }
+}
+
+// The document of the page's iframe #id, of the page's origin: script runs
+// in its window, as a script element of its document (the pages' policy
+// lets inline scripts run, where it lets no script eval text), and a click
+// is the pointer's, at the element's middle through the page's coordinates.
+class Frame extends Scripted {
+  constructor(page, id) {
+    super();
+    this.page = page;
+    this.id = id;
+  }
+
+  run(expression) {
+    const source = `window.plomatFrameValue = Promise.resolve().then(() => (${expression}));`;
+    return this.page.run(`(() => {
+      const frame = document.getElementById(${JSON.stringify(this.id)});
+      if (!frame) throw new Error("no iframe #" + ${JSON.stringify(this.id)});
+      const inside = frame.contentWindow;
+      inside.plomatFrameValue = undefined;
+      const script = inside.document.createElement("script");
+      script.textContent = ${JSON.stringify(source)};
+      inside.document.documentElement.append(script);
+      script.remove();
+      if (!inside.plomatFrameValue) throw new Error("the iframe #" + ${JSON.stringify(this.id)} + " ran no script");
+      return inside.plomatFrameValue;
+    })()`);
+  }
+
+  async click(selector) {
+    const inFrame = await this.$eval(selector, (element) => {
+      element.scrollIntoView({block: "nearest"});
+      const box = element.getBoundingClientRect();
+      return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+    });
+    const frame = await this.page.$eval(`#${this.id}`, (element) => {
+      const box = element.getBoundingClientRect();
+      return {x: box.left + element.clientLeft, y: box.top + element.clientTop};
+    });
+    await this.page.mouse.click(frame.x + inFrame.x, frame.y + inFrame.y);
+  }
 }
 
 // --- Chromium and Firefox: puppeteer-core ----------------------------------------
@@ -307,6 +407,15 @@ function puppeteerPage(page, name) {
     pointerDown: () => page.mouse.down(),
     pointerUp: () => page.mouse.up(),
     click: (selector) => page.click(selector),
+    // Chromium reads it once its driver grants the page's origin the
+    // permission; Firefox lets a page read what a page of its origin wrote.
+    readClipboard: async () => {
+      if (name === "chromium") {
+        await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                        ["clipboard-read", "clipboard-sanitized-write"]);
+      }
+      return page.evaluate(readText, deadlineMs);
+    },
     touch: async () => {
       if (name === "chromium") {
         // Through the DevTools protocol, as a finger does: a pointer of
@@ -495,6 +604,7 @@ async function launchWebkit({webgl = true, downloads = null} = {}) {
       }),
       type: (text) => keys(text),
       press: (key) => keys(webdriverKeys[key] ?? key),
+      paste: () => act(() => driver.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform()),
       pointerMove: (x, y) => act(() => driver.actions().move({origin: Origin.VIEWPORT, x, y}).perform()),
       pointerDown: () => act(() => driver.actions().press(Button.LEFT).perform()),
       pointerUp: () => act(() => driver.actions().release(Button.LEFT).perform()),

@@ -30,6 +30,31 @@ const fixture = `<!doctype html>
 </script></body></html>
 `;
 
+// A page with another of its origin in an iframe, bordered and away from
+// the top left; the inner page's button is below the iframe's fold. Both
+// let inline scripts run and no script eval text, as the demos' pages do.
+const policy = `<meta http-equiv="Content-Security-Policy" content="default-src 'self'; script-src 'unsafe-inline'; style-src 'unsafe-inline'">`;
+const outer = `<!doctype html>
+<html><head><meta charset="utf-8">${policy}<title>outer</title>
+<style>body { margin: 0 } iframe { position: absolute; left: 50px; top: 70px; width: 300px; height: 200px; border: 3px solid }</style>
+</head><body><iframe id="inner" src="inner.html"></iframe>
+<button id="copy" style="position: absolute; top: 400px">copy</button>
+<script>
+  const seen = [];
+  document.getElementById("copy").addEventListener("click", () =>
+    navigator.clipboard.writeText("copied\\ntwo lines").then(() => seen.push("copied"), (e) => seen.push(String(e))));
+</script></body></html>
+`;
+const inner = `<!doctype html>
+<html><head><meta charset="utf-8">${policy}<title>inner</title></head>
+<body style="margin: 0"><button id="far" style="position: absolute; left: 20px; top: 600px">far</button>
+<script>
+  // Named as the page's own names are, out of reach of window's properties.
+  const clicks = [];
+  document.getElementById("far").addEventListener("click", (e) => clicks.push(e.isTrusted ? "trusted" : "synthetic"));
+</script></body></html>
+`;
+
 describe(`the kit in ${kit.engine}`, () => {
   const session = kit.testBrowser();
   let folder;
@@ -37,6 +62,8 @@ describe(`the kit in ${kit.engine}`, () => {
   before(async () => {
     folder = mkdtempSync(join(tmpdir(), "plomat-kit-"));
     writeFileSync(join(folder, "fixture.html"), fixture);
+    writeFileSync(join(folder, "outer.html"), outer);
+    writeFileSync(join(folder, "inner.html"), inner);
     server = await kit.serveFolder(folder);
   });
   after(async () => {
@@ -77,6 +104,37 @@ describe(`the kit in ${kit.engine}`, () => {
     assert.deepEqual(seen.filter((e) => !e.startsWith("pointermove")),
                      ["pointerdown mouse 30,40", "pointerup mouse 60,40", "key a", "key Z", "key Escape", "click"]);
     assert.ok(seen.includes("pointermove mouse 60,40"), seen.join("; "));
+    await page.close();
+  });
+
+  it("moves the pointer in even steps", async () => {
+    const page = await open();
+    await page.mouse.move(10.5 + 10.5, 20 + 50.5);
+    await page.mouse.move(10.5 + 90.5, 20 + 10.5, {steps: 4});
+    const seen = await page.waitForFunction(() => seen.includes("pointermove mouse 90,10") && seen,
+                                            {timeout: kit.deadlineMs});
+    for (const point of ["30,40", "50,30", "70,20"]) assert.ok(seen.includes(`pointermove mouse ${point}`), seen.join("; "));
+    await page.close();
+  });
+
+  it("runs script in an iframe's window and clicks in it as the pointer does", async () => {
+    const page = await open(server.url("outer.html"));
+    const frame = page.frame("inner");
+    await frame.waitForFunction(() => document.readyState === "complete", {timeout: kit.deadlineMs});
+    assert.deepEqual(await frame.evaluate((more) => [location.pathname, clicks.length + more], 1), ["/inner.html", 1]);
+    assert.equal(await frame.$eval("#far", (button) => button.textContent), "far");
+    await assert.rejects(frame.evaluate(() => { throw new Error("thrown inside"); }), /thrown inside/);
+    await frame.click("#far");
+    assert.deepEqual(await frame.waitForFunction(() => clicks.length > 0 && clicks, {timeout: kit.deadlineMs}),
+                     ["trusted"]);
+    await page.close();
+  });
+
+  it("reads back what the page put on the clipboard", async () => {
+    const page = await open(server.url("outer.html"));
+    await page.click("#copy");
+    assert.deepEqual(await page.waitForFunction(() => seen.length > 0 && seen, {timeout: kit.deadlineMs}), ["copied"]);
+    assert.equal(await page.readClipboard(), "copied\ntwo lines");
     await page.close();
   });
 

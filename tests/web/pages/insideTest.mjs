@@ -299,12 +299,10 @@ describe("inside the frame, copied", () => {
 
   it("Copy as text puts every call on the clipboard, the folds' indented", async () => {
     const page = await insideAt(session, "halvex", 5, session.server.url("halvex.html"));
-    await session.browser.defaultBrowserContext().overridePermissions(
-      new URL(page.url()).origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     await page.click("#insideCopy");
     await page.waitForFunction(() => document.getElementById("insideCopy").textContent === "Copied",
                                {timeout: kit.deadlineMs});
-    const text = await page.evaluate(() => navigator.clipboard.readText());
+    const text = await page.readClipboard();
     const lines = text.split("\n");
     assert.equal(lines[0], "Inside the frame: frame 5");
     assert.equal(lines[1], "// the main window");
@@ -344,16 +342,14 @@ describe("the source tab", () => {
       assert.equal(names[0], "LICENSE");
       for (const name of c.has) assert.ok(names.includes(name), `${name} not in ${names}`);
       assert.ok(!names.includes(c.hasNot), names.join());
-      const buttons = await page.$$("#source .sourceFiles button");
-      for (const [index, button] of buttons.entries()) {
-        await button.click();
+      for (const [index, name] of names.entries()) {
+        await page.click(`#source .sourceFiles button:nth-child(${index + 1})`);
         await page.waitForFunction((name) => document.getElementById("sourceLines").dataset.name === name,
-                                   {timeout: kit.deadlineMs}, names[index]);
+                                   {timeout: kit.deadlineMs}, name);
         const lines = await page.$$eval("#sourceLines > div", (all) => all.map((line) => line.textContent));
-        const file = readFileSync(join(sourceDir, names[index]), "utf8");
-        assert.equal(lines.join("\n") + "\n", file, names[index]);
+        const file = readFileSync(join(sourceDir, name), "utf8");
+        assert.equal(lines.join("\n") + "\n", file, name);
       }
-      await Promise.all(buttons.map((button) => button.dispose()));
       assert.deepEqual(page.errors, []);
       await page.close();
     });

@@ -13,21 +13,14 @@ import {canvasRgba} from "../kit.mjs";
 const tickMs = 20;  // frame N is drawn after N - 1 ticks
 const pairs = [["halvex", "corvik"], ["tremlin", "fandor"]];
 
-function pairUrl(left, right) {
-  return pathToFileURL(join(kit.pagesDir, `${left}-${right}.html`)).href + "?plomatClock=manual";
-}
-
-// The pair page with both programs started; its halves' frames.
+// The pair page from the kit's server, with both programs started; its
+// halves' frames. Served, the halves are of the lesson page's origin, so
+// that the tests read them in every engine.
 async function openPair(session, left, right) {
-  const page = await kit.openPage(session.browser, pairUrl(left, right), undefined, {waitForStart: false});
+  const url = session.server.url(`${left}-${right}.html`) + "?plomatClock=manual";
+  const page = await kit.openPage(session.browser, url, undefined, {waitForStart: false});
   await page.waitForFunction(() => bothRunning(), {timeout: kit.deadlineMs});
-  const halves = [];
-  for (const id of ["left", "right"]) {
-    const handle = await page.$(`#${id}`);
-    halves.push(await handle.contentFrame());
-    await handle.dispose();
-  }
-  return {page, halves};
+  return {page, halves: ["left", "right"].map((id) => page.frame(id))};
 }
 
 // Both halves at `frame`, moved there by the pair page's clock.
@@ -44,15 +37,17 @@ async function consoleOf(frame) {
 }
 
 describe("lesson pages", () => {
-  const session = kit.testBrowser();
+  const session = kit.testBrowser({serve: kit.pagesDir});
 
   it("the index links both, and each link opens its pair", async () => {
     const index = await kit.openPage(session.browser, pathToFileURL(join(kit.pagesDir, "index.html")).href,
                                      undefined, {waitForStart: false});
     const links = await index.$$eval(".lessons a", (all) => all.map((a) => a.getAttribute("href")));
     assert.deepEqual(links, pairs.map((pair) => `${pair.join("-")}.html`));
-    await Promise.all([index.waitForNavigation(), index.click(".lessons a")]);
-    assert.deepEqual(await index.$$eval("iframe", (all) => all.map((frame) => frame.title)), pairs[0]);
+    await index.click(".lessons a");
+    assert.deepEqual(await loaded(index, `${pairs[0].join("-")}.html`,
+                                  () => [...document.querySelectorAll("iframe")].map((frame) => frame.title)),
+                     pairs[0]);
     await index.close();
   });
 
@@ -64,7 +59,7 @@ describe("lesson pages", () => {
         frames.map((frame) => ({width: frame.clientWidth, height: frame.clientHeight})));
       for (const [index, name] of [left, right].entries()) {
         const half = await canvasRgba(pair.halves[index]);
-        const single = await kit.openPage(session.browser, kit.fileUrl(kit.program(name)) + "?plomatClock=manual",
+        const single = await kit.openPage(session.browser, session.server.url(`${name}.html`) + "?plomatClock=manual",
                                           sizes[index]);
         await single.evaluate((ms) => instance.plomatAdvance(ms), 49 * tickMs);
         assert.equal(await single.evaluate(() => instance.plomatFrame()), 50);
@@ -144,6 +139,23 @@ describe("lesson pages", () => {
     await pair.page.close();
   });
 });
+
+// fn's value in the page once it has loaded the file `file`: the script
+// that asks may meet the page in the middle of leaving the last one.
+async function loaded(page, file, fn) {
+  const deadline = Date.now() + kit.deadlineMs;
+  for (;;) {
+    try {
+      const ready = await page.evaluate((file) =>
+        location.pathname.endsWith(`/${file}`) && document.readyState === "complete", file);
+      if (ready) return await page.evaluate(fn);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+    if (Date.now() > deadline) throw new Error(`waited ${kit.deadlineMs} ms for ${file}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 
 async function canvasPixelsOf(frame) {
   const {width, height, rgba} = await canvasRgba(frame);
