@@ -1,6 +1,7 @@
 // The lesson pages: two demos side by side on one clock. At frame 50 each
 // half shows what its own page shows at frame 50 at the same size, and a
-// key, a key button and a slider drag used in one half reach both.
+// key, a key button, a slider drag and a picture of one's own used in one
+// half reach both.
 
 import assert from "node:assert/strict";
 import {join} from "node:path";
@@ -135,6 +136,42 @@ describe("lesson pages", () => {
       seen = await knobs();
     }
     assert.deepEqual(seen, [wanted, wanted]);
+    assert.deepEqual(pair.page.errors, []);
+    await pair.page.close();
+  });
+
+  // A picture of one's own dropped on one half: both programs start again
+  // with it, on the one clock. All red, it turns the middle of both
+  // surfaces red, modulated in tremlin and as a decal in fandor.
+  it("tremlin-fandor: a picture of one's own taken in one half is drawn in both", async () => {
+    const pair = await openPair(session, "tremlin", "fandor");
+    await advanceTo(pair, 2);
+    const middle = async (half) => {
+      const pixels = await canvasPixelsOf(half);
+      return pixels.pixel(pixels.width >> 1, pixels.height >> 1);
+    };
+    for (const half of pair.halves) {
+      assert.ok(!kit.near(await middle(half), [255, 0, 0]), "the earth is red already");
+      await half.evaluate(() => { window.testFirst = instance; });
+    }
+    await pair.halves[0].evaluate(async () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 64;
+      canvas.height = 32;
+      const context = canvas.getContext("2d");
+      context.fillStyle = "#f00";
+      context.fillRect(0, 0, 64, 32);
+      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([blob], "red.png", {type: "image/png"}));
+      document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: dropped, bubbles: true, cancelable: true}));
+    });
+    for (const half of pair.halves) {
+      await half.waitForFunction(() => instance !== null && instance !== window.testFirst, {timeout: kit.deadlineMs});
+    }
+    await pair.page.waitForFunction(() => bothRunning(), {timeout: kit.deadlineMs});
+    await advanceTo(pair, 5);
+    for (const half of pair.halves) assert.deepEqual(await middle(half), [255, 0, 0]);
     assert.deepEqual(pair.page.errors, []);
     await pair.page.close();
   });
