@@ -798,9 +798,61 @@ bool clearChanges(const Cleared& r, bool colour, bool depth, const float clearCo
            (depth && (!r.depth || r.depthValue != clearDepth));
 }
 
+// The clear of rectangles as one draw of a quad each, flat in the clear's
+// colour at the clear's depth, through a viewport of the whole canvas whose
+// pixels the quads' corners name: a software renderer spends as much on a
+// clear of a sliver as on one of the canvas, and a draw of a few pixels
+// costs a few pixels.
+void clearByDrawing(const std::vector<Rect>& rectangles, bool colour, bool depth,
+                    const float clearColour[4], float clearDepth)
+{
+    const Rect canvas = layout.front().area;
+    Rect bounds = rectangles.front();
+    std::vector<float> corners;
+    std::vector<unsigned short> indices;
+    const float z = 2 * clearDepth - 1;
+    for (const Rect& r : rectangles) {
+        const int right = std::max(bounds.x + bounds.width, r.x + r.width);
+        const int top = std::max(bounds.y + bounds.height, r.y + r.height);
+        bounds.x = std::min(bounds.x, r.x);
+        bounds.y = std::min(bounds.y, r.y);
+        bounds.width = right - bounds.x;
+        bounds.height = top - bounds.y;
+        const unsigned short first = static_cast<unsigned short>(corners.size() / 3);
+        const float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
+        corners.insert(corners.end(), {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z});
+        indices.insert(indices.end(), {first, static_cast<unsigned short>(first + 1),
+                                       static_cast<unsigned short>(first + 2), first,
+                                       static_cast<unsigned short>(first + 2),
+                                       static_cast<unsigned short>(first + 3)});
+    }
+    setViewport(canvas);
+    setScissor(bounds);
+    setStencil(0);
+    setDepth(depth, GL_ALWAYS, depth);
+    setColourMask(colour);
+    setInt(uniforms.textureMode, 0, cache.textureMode);
+    setInt(uniforms.lit, 0, cache.lit);
+    // Canvas pixels to clip space; z as it is.
+    const float toClip[16] = {2.0f / float(canvas.width), 0, 0, 0, 0, 2.0f / float(canvas.height), 0, 0,
+                              0, 0, 1, 0, -1, -1, 0, 1};
+    setMatrix(toClip);
+    Buffers& buffers = nextBuffers();
+    bindArrayBuffer(buffers.vertices);
+    fill(corners.data(), corners.size() * sizeof(float));
+    emscripten_glVertexAttribPointer(positionIndex, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    setAttribute(positionIndex, true);
+    setAttribute(normalIndex, false);
+    setAttribute(textureIndex, false);
+    setConstantColour(clearColour);
+    sendIndices(buffers, indices);
+    emscripten_glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
 // WebGL's clear of each rectangle of the pixels the window owns (the
 // scissor keeps it there; the stencil test does not apply to a clear),
-// but of those that hold the same clear already.
+// but of those that hold the same clear already: the largest by WebGL's
+// clear, the others drawn.
 void clear(const Setting& setting, bool colour, bool depth, const float clearColour[4],
            float clearDepth)
 {
@@ -821,12 +873,34 @@ void clear(const Setting& setting, bool colour, bool depth, const float clearCol
         }
     }
     const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+    size_t largest = o->rectangles.size();
+    std::vector<Rect> drawn;
+    for (size_t i = 0; i < o->rectangles.size(); i++) {
+        if (!clearChanges(o->cleared[i], colour, depth, clearColour, clearDepth))
+            continue;
+        const Rect& r = o->rectangles[i];
+        if (largest == o->rectangles.size()) {
+            largest = i;
+            continue;
+        }
+        const Rect& most = o->rectangles[largest];
+        if (long(r.width) * r.height > long(most.width) * most.height) {
+            drawn.push_back(most);
+            largest = i;
+        } else {
+            drawn.push_back(r);
+        }
+    }
+    if (largest < o->rectangles.size()) {
+        setScissor(o->rectangles[largest]);
+        emscripten_glClear(mask);
+    }
+    if (!drawn.empty())
+        clearByDrawing(drawn, colour, depth, clearColour, clearDepth);
     for (size_t i = 0; i < o->rectangles.size(); i++) {
         Cleared& r = o->cleared[i];
         if (!clearChanges(r, colour, depth, clearColour, clearDepth))
             continue;
-        setScissor(o->rectangles[i]);
-        emscripten_glClear(mask);
         if (colour) {
             r.colour = true;
             std::memcpy(r.colourValue, clearColour, sizeof r.colourValue);
