@@ -20,7 +20,9 @@ async function topValue(page) {
   if (lighting) {
     const before = (await kit.consoleText(page)).length;
     await page.evaluate(() => instance.plomatTypeKey("e"));
-    await kit.waitForConsole(page, "\n", before);
+    // Its line, whole: lines printed before it may reach the panel first.
+    await page.waitForFunction((from) => /lightX = [^\n]*\n/.test(document.getElementById("console").textContent.slice(from)),
+                               {timeout: kit.deadlineMs}, before);
     const text = (await kit.consoleText(page)).slice(before);
     return text.match(/lightX = (-?[0-9.]+)/)[1];
   }
