@@ -2,10 +2,11 @@
 // functions, the WebGL calls under names of their own, since the GL 1.1
 // names belong to gl.cpp). Every GLUT window is a rectangle of the canvas,
 // less the sub-windows over it: the pixels it owns, as rectangles. A clear is
-// WebGL's own, scissored to each of them; a draw goes through the viewport at
-// the window's offset and the scissor alone where it meets no window drawn
-// over it, and a stencil test (each window's id in the stencil buffer) keeps
-// it off its sub-windows' pixels only where it does.
+// WebGL's own, scissored to the largest of them, the others drawn as quads,
+// and none of a rectangle that holds that clear still; a draw goes through
+// the viewport at the window's offset and the scissor alone where it meets
+// no window drawn over it, and a stencil test (each window's id in the
+// stencil buffer) keeps it off its sub-windows' pixels only where it does.
 //
 // A frame costs few WebGL calls and little upload: primitives of one
 // setting are drawn together, a vertex carries its position, normal and
@@ -452,8 +453,8 @@ void markLayout()
 
 // Scissor and stencil for a draw through the viewport (canvas pixels) in
 // the pixels the window owns: the scissor alone where the viewport meets no
-// window drawn over it, or one of its rectangles only (the stencil test costs
-// every pixel drawn); false when it meets none.
+// window drawn over it, or one of its rectangles only; false when it meets
+// none.
 bool target(const Place& place, const Rect& viewport)
 {
     Owned* o = ownedBy(place.window);
