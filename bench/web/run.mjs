@@ -20,9 +20,9 @@
 // the WebGL calls and the bytes uploaded a frame. At the default size the
 // page is measured a second time with its "Inside the frame" panel open,
 // beside the page as it opens. "2 cores" runs the browser under taskset on
-// CPUs 0 and 1. Before that, each demo's limit is held
-// against its page at a pinned frame (frame 50), so that the limit is known
-// to draw the same picture.
+// CPUs 0 and 1. Before that, each demo's limit is held against its page at
+// a pinned frame (frame 50), so that the limit is known to draw the same
+// picture.
 
 import {execFileSync} from "node:child_process";
 import {readFileSync, readdirSync, writeFileSync} from "node:fs";

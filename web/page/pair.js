@@ -2,8 +2,8 @@
 // like, "?plomatPair=1" in its address, on the manual clock): what the
 // user does here, keys, key buttons, the pointer on the canvas, "Start
 // again" and a picture of one's own, goes to the other half too, through
-// the lesson page; the lesson page's one clock moves both. Runs after page.js, whose `instance` is the
-// running program.
+// the lesson page; the lesson page's one clock moves both. Runs after
+// page.js, whose `instance` is the running program.
 
 const inPair = window.parent !== window &&
   new URLSearchParams(location.search).get("plomatPair") === "1";
@@ -36,8 +36,10 @@ function fromPartner(message) {
   if (message.type === "advance") {
     if (instance !== null) instance.plomatAdvance(message.ms);
   } else if (message.type === "picture") {
-    if (thisPage.picture) {
-      ownPicture = message.raw;
+    // Taken only as the picture the program reads, whole.
+    const raw = message.raw;
+    if (thisPage.picture && raw instanceof Uint8Array && raw.length === rawWidth * rawHeight * 3) {
+      ownPicture = raw;
       restartProgram();
     }
   } else if (instance === null) {
