@@ -125,6 +125,19 @@ async function pageRaw(page) {
 
 // makeraw run on the file: {status, reason} (what follows "makeraw: FILE: "),
 // and the raw image when it made one.
+// A folder of the suite's own for the files it writes, made before its
+// first test and removed after its last: {path}.
+function scratchFolder() {
+  const scratch = {path: null};
+  before(() => {
+    scratch.path = mkdtempSync(join(tmpdir(), "plomat-pages-"));
+  });
+  after(() => {
+    if (scratch.path) rmSync(scratch.path, {recursive: true, force: true});
+  });
+  return scratch;
+}
+
 function makerawOf(path, folder) {
   const output = join(folder, "makeraw-earth.raw");
   rmSync(output, {force: true});
@@ -146,13 +159,7 @@ async function pageRefusal(page) {
 
 describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no --makeraw given"}, () => {
   const session = kit.testBrowser();
-  let folder;
-  before(() => {
-    folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
-  });
-  after(() => {
-    rmSync(folder, {recursive: true, force: true});
-  });
+  const scratch = scratchFolder();
 
   // Each orientation is turned once, by makeraw's code: the browser, which
   // would turn it too, is given the file with its orientation cleared.
@@ -167,9 +174,9 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
       {name: "turned-left.jpg", bytes: withExif(jpeg, 8)},
     ];
     for (const {name, bytes} of files) {
-      const path = join(folder, name);
+      const path = join(scratch.path, name);
       writeFileSync(path, bytes);
-      const made = makerawOf(path, folder);
+      const made = makerawOf(path, scratch.path);
       assert.equal(made.status, 0, `${name}: ${made.reason}`);
       await page.evaluate(() => { window.testRunning = instance; });
       await choosePicture(page, path);
@@ -205,10 +212,10 @@ describe("the page's earth.raw is makeraw's", {skip: kit.makeraw ? false : "no -
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
     await page.evaluate(() => { window.testRunning = instance; });
     for (const {name, bytes, fileSize} of files) {
-      const path = join(folder, name);
+      const path = join(scratch.path, name);
       writeFileSync(path, bytes);
       if (fileSize) truncateSync(path, fileSize);  // sparse: nothing is written
-      const made = makerawOf(path, folder);
+      const made = makerawOf(path, scratch.path);
       assert.equal(made.status, 1, name);
       await choosePicture(page, path);
       assert.equal(await pageRefusal(page), made.reason, name);
@@ -270,20 +277,14 @@ const claims = [
 
 describe("a picture's size, read first", () => {
   const session = kit.testBrowser();
-  let folder;
-  before(() => {
-    folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
-  });
-  after(() => {
-    rmSync(folder, {recursive: true, force: true});
-  });
+  const scratch = scratchFolder();
 
   it("tremlin refuses a picture too large by its header, and keeps its own", async () => {
     const page = await kit.openPage(session.browser, kit.fileUrl(kit.program("tremlin")));
     await page.evaluate(() => { window.testRunning = instance; });
     for (const {name, bytes, refusal} of claims) {
-      writeFileSync(join(folder, name), bytes);
-      await choosePicture(page, join(folder, name));
+      writeFileSync(join(scratch.path, name), bytes);
+      await choosePicture(page, join(scratch.path, name));
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       const said = await page.$eval("#messageText", (p) => p.textContent);
       const [, reason] = said.match(/^\S+ cannot be used: (.*)\. The demo keeps its picture\.$/) ?? [];
@@ -303,19 +304,13 @@ describe("a picture's size, read first", () => {
 
 describe("own picture", () => {
   const session = kit.testBrowser();
-  let folder;
-  before(() => {
-    folder = mkdtempSync(join(tmpdir(), "plomat-pages-"));
-    writeFileSync(join(folder, "notes.txt"), "not a picture\n");
-  });
-  after(() => {
-    rmSync(folder, {recursive: true, force: true});
-  });
+  const scratch = scratchFolder();
+  before(() => writeFileSync(join(scratch.path, "notes.txt"), "not a picture\n"));
 
   for (const entry of kit.programs.filter((p) => p.picture)) {
     it(`${entry.name}: the test picture stands upright, a text file changes nothing`, async () => {
       const page = await kit.openPage(session.browser, kit.fileUrl(entry));
-      const png = join(folder, `${entry.name}-quadrants.png`);
+      const png = join(scratch.path, `${entry.name}-quadrants.png`);
       writeFileSync(png, await quadrantsPng(page));
 
       await page.evaluate(() => { window.testFirst = instance; });
@@ -333,7 +328,7 @@ describe("own picture", () => {
 
       const printed = await kit.consoleText(page);
       await page.evaluate(() => { window.testRunning = instance; });
-      await choosePicture(page, join(folder, "notes.txt"));
+      await choosePicture(page, join(scratch.path, "notes.txt"));
       await page.waitForSelector("#message:not([hidden])", {timeout: kit.deadlineMs});
       assert.match(await page.$eval("#messageText", (p) => p.textContent),
                    /^notes\.txt cannot be used: not a PNG or JPEG file\. The demo keeps its picture\.$/);
