@@ -31,6 +31,7 @@ import {join, resolve} from "node:path";
 
 import puppeteer from "puppeteer-core";
 
+import {canvasRgba} from "../../tests/web/kit.mjs";
 import {floorPage, limitPage, surfaceOf} from "./references.mjs";
 
 const top = resolve(new URL("../..", import.meta.url).pathname);
@@ -264,18 +265,6 @@ async function measure(browser, kind, program, size, attempt = 1) {
 
 // --- The limit draws the page's picture -------------------------------------------------
 
-async function pixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext("2d");
-    context.drawImage(canvas, 0, 0);
-    return Array.from(context.getImageData(0, 0, copy.width, copy.height).data);
-  });
-}
-
 // The share of the scene's pixels (the canvas less the slider bands) where
 // page and limit differ by more than a few steps of a channel at frame 50.
 async function samePicture(browser, program) {
@@ -286,7 +275,7 @@ async function samePicture(browser, program) {
   }
   const limit = await openAt(browser, urlOf("limit", program, size, true), size);
   await limit.evaluate((ticks) => window.drawAt(ticks), pinnedFrame - 1);
-  const [a, b] = [await pixels(page), await pixels(limit)];
+  const [a, b] = [(await canvasRgba(page)).rgba, (await canvasRgba(limit)).rgba];
   await page.close();
   await limit.close();
   const band = surfaceOf(program).band;
