@@ -809,8 +809,10 @@ void clearByDrawing(const std::vector<Rect>& rectangles, bool colour, bool depth
 {
     const Rect canvas = layout.front().area;
     Rect bounds = rectangles.front();
-    std::vector<float> corners;
-    std::vector<unsigned short> indices;
+    static std::vector<float> corners;
+    static std::vector<unsigned short> indices;
+    corners.clear();
+    indices.clear();
     const float z = 2 * clearDepth - 1;
     for (const Rect& r : rectangles) {
         const int right = std::max(bounds.x + bounds.width, r.x + r.width);
@@ -875,7 +877,8 @@ void clear(const Setting& setting, bool colour, bool depth, const float clearCol
     }
     const GLbitfield mask = (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
     size_t largest = o->rectangles.size();
-    std::vector<Rect> drawn;
+    static std::vector<Rect> drawn;
+    drawn.clear();
     for (size_t i = 0; i < o->rectangles.size(); i++) {
         if (!clearChanges(o->cleared[i], colour, depth, clearColour, clearDepth))
             continue;
