@@ -11,8 +11,9 @@
 // A frame costs few WebGL calls and little upload: primitives of one
 // setting are drawn together, a vertex carries its position, normal and
 // texture coordinates only (the vertex shader transforms and lights it),
-// a vertex given twice is sent once, the index lists are sent again only
-// when they change, and WebGL's state is set only when it changes.
+// each texture mode has a program of its own, a vertex given twice is sent
+// once, the index lists are sent again only when they change, and WebGL's
+// state is set only when it changes.
 #include "web.h"
 
 #include <webgl/webgl1.h>
@@ -110,9 +111,11 @@ void main()
 }
 )";
 
-// face: 0 by the winding on the screen, 1 front, 2 back (Face).
-// textureMode: 0 none, 1 modulate, 2 decal (of an RGB picture: its colour,
-// the fragment's alpha).
+// face: 0 by the winding on the screen, 1 front, 2 back (Face). The texture
+// mode is the program's own, TEXTURE_MODE 0 none, 1 modulate, 2 decal (of
+// an RGB picture: its colour, the fragment's alpha), each compiled apart: a
+// software renderer pays at every pixel for the branches a uniform would
+// choose between.
 const char* const fragmentSource = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -120,7 +123,6 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D picture;
-uniform int textureMode;
 uniform int face;
 varying vec4 frontColour;
 varying vec4 backColour;
@@ -129,13 +131,17 @@ void main()
 {
     bool back = face == 2 || (face == 0 && !gl_FrontFacing);
     vec4 colour = back ? backColour : frontColour;
-    if (textureMode == 1)
-        colour *= texture2D(picture, vertexTexture);
-    else if (textureMode == 2)
-        colour = vec4(texture2D(picture, vertexTexture).rgb, colour.a);
+#if TEXTURE_MODE == 1
+    colour *= texture2D(picture, vertexTexture);
+#elif TEXTURE_MODE == 2
+    colour = vec4(texture2D(picture, vertexTexture).rgb, colour.a);
+#endif
     gl_FragColor = colour;
 }
 )";
+const char* const textureModeDefines[] = {"#define TEXTURE_MODE 0\n", "#define TEXTURE_MODE 1\n",
+                                          "#define TEXTURE_MODE 2\n"};
+const int textureModes = 3;
 
 const GLuint positionIndex = 0;
 const GLuint normalIndex = 1;
@@ -144,14 +150,24 @@ const GLuint textureIndex = 3;
 const int stencilBits = 0xff;
 const size_t maxIndex = 0xffff;  // WebGL 1's unsigned short indices
 
-GLuint program = 0;
-
 // The uniforms' locations.
 struct Uniforms {
     GLint modelviewProjection, lit, modelview, normalMatrix, lightCount, localViewer, twoSide,
         modelAmbient, lightPosition, lightAmbient, lightDiffuse, lightSpecular, lightAttenuation,
-        emission, ambient, diffuse, specular, shininess, textureMode, face;
-} uniforms;
+        emission, ambient, diffuse, specular, shininess, face;
+};
+
+// A program for each texture mode, with the uniforms it was last given.
+struct Program {
+    GLuint name = 0;
+    Uniforms at {};
+    int face = -1, lit = -1;
+    bool haveMatrix = false, haveLighting = false;
+    float modelviewProjection[16];
+    ShaderLighting lighting;
+};
+Program programs[textureModes];
+int programInUse = -1;
 
 // --- The layout of the windows
 
@@ -273,10 +289,6 @@ struct Cache {
     GLuint arrayBuffer = 0, elementBuffer = 0, texture = 0;
     bool attributeOn[4] = {false, false, false, false};
     float constantColour[4] = {-1, -1, -1, -1};
-    int textureMode = -1, face = -1, lit = -1;
-    bool haveMatrix = false, haveLighting = false;
-    float modelviewProjection[16];
-    ShaderLighting lighting;
 } cache;
 
 void setCapability(GLenum cap, bool on, bool& known)
@@ -373,13 +385,23 @@ void setInt(GLint location, int value, int& known)
     emscripten_glUniform1i(location, value);
 }
 
-void setLighting(const ShaderLighting& l)
+Program& useProgram(int textureMode)
 {
-    if (cache.haveLighting && std::memcmp(&l, &cache.lighting, sizeof l) == 0)
+    if (textureMode != programInUse) {
+        programInUse = textureMode;
+        emscripten_glUseProgram(programs[textureMode].name);
+    }
+    return programs[textureMode];
+}
+
+void setLighting(Program& p, const ShaderLighting& l)
+{
+    if (p.haveLighting && std::memcmp(&l, &p.lighting, sizeof l) == 0)
         return;
-    const ShaderLighting& was = cache.lighting;
-    const bool all = !cache.haveLighting;
-    cache.haveLighting = true;
+    const ShaderLighting& was = p.lighting;
+    const bool all = !p.haveLighting;
+    p.haveLighting = true;
+    const Uniforms& uniforms = p.at;
     auto changed = [&](const void* now, const void* before, size_t bytes) {
         return all || std::memcmp(now, before, bytes) != 0;
     };
@@ -416,16 +438,16 @@ void setLighting(const ShaderLighting& l)
             emscripten_glUniform4fv(a.location, a.count, &a.now[0][0]);
     if (changed(l.shininess, was.shininess, sizeof l.shininess))
         emscripten_glUniform4fv(uniforms.shininess, 1, l.shininess);
-    std::memcpy(&cache.lighting, &l, sizeof l);
+    std::memcpy(&p.lighting, &l, sizeof l);
 }
 
-void setMatrix(const float m[16])
+void setMatrix(Program& p, const float m[16])
 {
-    if (cache.haveMatrix && std::memcmp(m, cache.modelviewProjection, sizeof(float[16])) == 0)
+    if (p.haveMatrix && std::memcmp(m, p.modelviewProjection, sizeof(float[16])) == 0)
         return;
-    cache.haveMatrix = true;
-    std::memcpy(cache.modelviewProjection, m, sizeof(float[16]));
-    emscripten_glUniformMatrix4fv(uniforms.modelviewProjection, 1, GL_FALSE, m);
+    p.haveMatrix = true;
+    std::memcpy(p.modelviewProjection, m, sizeof(float[16]));
+    emscripten_glUniformMatrix4fv(p.at.modelviewProjection, 1, GL_FALSE, m);
 }
 
 // Each window's owned pixels get its id in the stencil buffer, for the
@@ -650,12 +672,12 @@ void drawBatch()
         bindTextureName(s.textureName);
         textureMode = s.texture == TextureMode::modulate ? 1 : 2;
     }
-    setInt(uniforms.textureMode, textureMode, cache.textureMode);
-    setMatrix(s.modelviewProjection);
-    setInt(uniforms.lit, s.lit, cache.lit);
+    Program& p = useProgram(textureMode);
+    setMatrix(p, s.modelviewProjection);
+    setInt(p.at.lit, s.lit, p.lit);
     if (s.lit) {
-        setLighting(s.lighting);
-        setInt(uniforms.face, int(s.lighting.face), cache.face);
+        setLighting(p, s.lighting);
+        setInt(p.at.face, int(s.lighting.face), p.face);
     }
 
     Buffers& buffers = nextBuffers();
@@ -698,10 +720,9 @@ void drawBatch()
 
 bool start()
 {
-    program = emscripten_glCreateProgram();
-    auto compile = [](GLenum type, const char* source) {
+    auto compile = [](GLenum type, GLsizei parts, const char* const* source) {
         GLuint shader = emscripten_glCreateShader(type);
-        emscripten_glShaderSource(shader, 1, &source, nullptr);
+        emscripten_glShaderSource(shader, parts, source, nullptr);
         emscripten_glCompileShader(shader);
         GLint compiled = 0;
         emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -712,27 +733,37 @@ bool start()
         }
         return shader;
     };
-    emscripten_glAttachShader(program, compile(GL_VERTEX_SHADER, vertexSource));
-    emscripten_glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentSource));
-    emscripten_glBindAttribLocation(program, positionIndex, "position");
-    emscripten_glBindAttribLocation(program, normalIndex, "normal");
-    emscripten_glBindAttribLocation(program, colourIndex, "colour");
-    emscripten_glBindAttribLocation(program, textureIndex, "textureCoordinate");
-    emscripten_glLinkProgram(program);
-    GLint linked = 0;
-    emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        fprintf(stderr, "web platform: the shader did not link\n");
-        return false;
-    }
-    emscripten_glUseProgram(program);
-    auto at = [](const char* name) { return emscripten_glGetUniformLocation(program, name); };
-    emscripten_glUniform1i(at("picture"), 0);
-    uniforms = {at("modelviewProjection"), at("lit"), at("modelview"), at("normalMatrix"),
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, 1, &vertexSource);
+    for (int mode = 0; mode < textureModes; mode++) {
+        const char* const fragment[] = {textureModeDefines[mode], fragmentSource};
+        const GLuint name = emscripten_glCreateProgram();
+        emscripten_glAttachShader(name, vertexShader);
+        emscripten_glAttachShader(name, compile(GL_FRAGMENT_SHADER, 2, fragment));
+        emscripten_glBindAttribLocation(name, positionIndex, "position");
+        emscripten_glBindAttribLocation(name, normalIndex, "normal");
+        emscripten_glBindAttribLocation(name, colourIndex, "colour");
+        emscripten_glBindAttribLocation(name, textureIndex, "textureCoordinate");
+        emscripten_glLinkProgram(name);
+        GLint linked = 0;
+        emscripten_glGetProgramiv(name, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            fprintf(stderr, "web platform: the shader did not link\n");
+            return false;
+        }
+        auto at = [name](const char* uniform) { return emscripten_glGetUniformLocation(name, uniform); };
+        Program& p = programs[mode];
+        p = Program();
+        p.name = name;
+        p.at = {at("modelviewProjection"), at("lit"), at("modelview"), at("normalMatrix"),
                 at("lightCount"), at("localViewer"), at("twoSide"), at("modelAmbient"),
                 at("lightPosition"), at("lightAmbient"), at("lightDiffuse"), at("lightSpecular"),
                 at("lightAttenuation"), at("emission"), at("ambient"), at("diffuse"),
-                at("specular"), at("shininess"), at("textureMode"), at("face")};
+                at("specular"), at("shininess"), at("face")};
+        emscripten_glUseProgram(name);
+        if (mode != 0)
+            emscripten_glUniform1i(at("picture"), 0);
+    }
+    programInUse = textureModes - 1;
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     emscripten_glActiveTexture(GL_TEXTURE0);
     emscripten_glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -834,12 +865,12 @@ void clearByDrawing(const std::vector<Rect>& rectangles, bool colour, bool depth
     setStencil(0);
     setDepth(depth, GL_ALWAYS, depth);
     setColourMask(colour);
-    setInt(uniforms.textureMode, 0, cache.textureMode);
-    setInt(uniforms.lit, 0, cache.lit);
+    Program& p = useProgram(0);
+    setInt(p.at.lit, 0, p.lit);
     // Canvas pixels to clip space; z as it is.
     const float toClip[16] = {2.0f / float(canvas.width), 0, 0, 0, 0, 2.0f / float(canvas.height), 0, 0,
                               0, 0, 1, 0, -1, -1, 0, 1};
-    setMatrix(toClip);
+    setMatrix(p, toClip);
     Buffers& buffers = nextBuffers();
     bindArrayBuffer(buffers.vertices);
     fill(corners.data(), corners.size() * sizeof(float));
