@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace web::webGl {
 
@@ -139,8 +140,6 @@ void main()
     gl_FragColor = colour;
 }
 )";
-const char* const textureModeDefines[] = {"#define TEXTURE_MODE 0\n", "#define TEXTURE_MODE 1\n",
-                                          "#define TEXTURE_MODE 2\n"};
 const int textureModes = 3;
 
 const GLuint positionIndex = 0;
@@ -734,8 +733,10 @@ bool start()
         return shader;
     };
     const GLuint vertexShader = compile(GL_VERTEX_SHADER, 1, &vertexSource);
+    programInUse = -1;  // a context of its own: none in use yet
     for (int mode = 0; mode < textureModes; mode++) {
-        const char* const fragment[] = {textureModeDefines[mode], fragmentSource};
+        const std::string define = "#define TEXTURE_MODE " + std::to_string(mode) + "\n";
+        const char* const fragment[] = {define.c_str(), fragmentSource};
         const GLuint name = emscripten_glCreateProgram();
         emscripten_glAttachShader(name, vertexShader);
         emscripten_glAttachShader(name, compile(GL_FRAGMENT_SHADER, 2, fragment));
@@ -759,11 +760,10 @@ bool start()
                 at("lightPosition"), at("lightAmbient"), at("lightDiffuse"), at("lightSpecular"),
                 at("lightAttenuation"), at("emission"), at("ambient"), at("diffuse"),
                 at("specular"), at("shininess"), at("face")};
-        emscripten_glUseProgram(name);
-        if (mode != 0)
+        useProgram(mode);
+        if (mode != 0)  // the untextured program has no sampler
             emscripten_glUniform1i(at("picture"), 0);
     }
-    programInUse = textureModes - 1;
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     emscripten_glActiveTexture(GL_TEXTURE0);
     emscripten_glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
