@@ -518,12 +518,12 @@ async function launchWebkit({webgl = true, downloads = null} = {}) {
   if (downloads) {
     env.XDG_CONFIG_HOME = mkdtempSync(join(tmpdir(), "plomat-webkit-config-"));
     writeFileSync(join(env.XDG_CONFIG_HOME, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-    process.once("exit", () => rmSync(env.XDG_CONFIG_HOME, {recursive: true, force: true}));
   }
   const driverProcess = started(spawn("WebKitWebDriver", [`--port=${port}`], {env, stdio: "ignore"}));
   const close = async () => {
     await stop(driverProcess);
     await xvfb.stop();
+    if (downloads) rmSync(env.XDG_CONFIG_HOME, {recursive: true, force: true});
   };
   let driver;
   try {
@@ -723,21 +723,22 @@ export async function consoleText(page) {
   return page.$eval("#console", (panel) => panel.textContent);
 }
 
-// {width, height, rgba}: the canvas as the page shows it, 8 bits a channel,
+// {width, height, rgba}: the canvas as the page shows it, or another of the
+// page's pictures (an image, by its id) at its own size, 8 bits a channel,
 // rows from the top.
-export async function canvasRgba(page) {
-  const {width, height, data} = await page.evaluate(() => {
-    const canvas = document.getElementById("canvas");
+export async function canvasRgba(page, id = "canvas") {
+  const {width, height, data} = await page.evaluate((id) => {
+    const picture = document.getElementById(id);
     const copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
+    copy.width = picture.naturalWidth ?? picture.width;
+    copy.height = picture.naturalHeight ?? picture.height;
     const context = copy.getContext("2d");
-    context.drawImage(canvas, 0, 0);
+    context.drawImage(picture, 0, 0);
     const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
     let binary = "";
     for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
     return {width: copy.width, height: copy.height, data: btoa(binary)};
-  });
+  }, id);
   return {width, height, rgba: Buffer.from(data, "base64")};
 }
 

@@ -40,26 +40,20 @@ async function downloaded(name) {
   return readFileSync(path);
 }
 
-// The engine's decoding of a picture: {width, height, rgba}, drawn on a
-// canvas from an image of the bytes.
+// The engine's decoding of a picture: {width, height, rgba}, read from an
+// image of the bytes put in the page.
 async function engineDecoded(page, bytes, type) {
-  const {width, height, data} = await page.evaluate(async (base64, type) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  await page.evaluate(async (base64, type) => {
     const image = new Image();
-    image.src = URL.createObjectURL(new Blob([data], {type}));
+    image.id = "testDecoded";
+    image.src = URL.createObjectURL(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], {type}));
     await image.decode();
-    const copy = document.createElement("canvas");
-    copy.width = image.naturalWidth;
-    copy.height = image.naturalHeight;
-    const context = copy.getContext("2d");
-    context.drawImage(image, 0, 0);
     URL.revokeObjectURL(image.src);
-    const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
-    let binary = "";
-    for (let i = 0; i < rgba.length; i += 0x8000) binary += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
-    return {width: copy.width, height: copy.height, data: btoa(binary)};
+    document.body.append(image);
   }, bytes.toString("base64"), type);
-  return {width, height, rgba: Buffer.from(data, "base64")};
+  const decoded = await canvasRgba(page, "testDecoded");
+  await page.evaluate(() => document.getElementById("testDecoded").remove());
+  return decoded;
 }
 
 // The largest difference of a channel between two pictures of one size.
