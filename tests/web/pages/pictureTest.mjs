@@ -123,8 +123,6 @@ async function pageRaw(page) {
   return Buffer.from(base64, "base64");
 }
 
-// makeraw run on the file: {status, reason} (what follows "makeraw: FILE: "),
-// and the raw image when it made one.
 // A folder of the suite's own for the files it writes, made before its
 // first test and removed after its last: {path}.
 function scratchFolder() {
@@ -138,6 +136,8 @@ function scratchFolder() {
   return scratch;
 }
 
+// makeraw run on the file: {status, reason} (what follows "makeraw: FILE: "),
+// and the raw image when it made one.
 function makerawOf(path, folder) {
   const output = join(folder, "makeraw-earth.raw");
   rmSync(output, {force: true});
